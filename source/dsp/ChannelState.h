@@ -1,0 +1,106 @@
+#pragma once
+
+#include "dsp/Filters.h"
+#include "dsp/LFO.h"
+#include "dsp/LevelDetectors.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/QuillAudio.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// Cross-fade of an effect switch or routing change: state 0 off, 1 fading in,
+// 2 on, 3 fading out; the gain is position / length.
+struct EffectFade
+{
+    int state = 0;
+    int length = 4096;
+    int position = 0;
+};
+
+// Everything one audio channel keeps between samples and blocks: oscillators,
+// filters, the chorus delay, smoothers, fades and level detectors.
+struct channelComprStateT
+{
+    static constexpr int numEffects = 4; // wah, chorus, phaser, tremolo
+    static constexpr int numAllPass = 6;
+    static constexpr int smootherSteps = 4800;
+    static constexpr int rampLength = 1024;
+    static constexpr float effectLfoPulseWidth = 0.4f;
+    static constexpr float tremoloCrossover = 0.00625f; // 300 Hz at 48 kHz
+
+    channelComprStateT();
+
+    // Sizes the per-block vectors for blocks of up to maxBlockSize samples;
+    // they never shrink. Call from prepare, off the audio thread.
+    void prepare (int maxBlockSize);
+
+    // Clears the running state that would carry an old signal into a new take:
+    // LFO phases, phaser feedback and filter states, the wah ladder and the RMS
+    // window. Fades, smoothers, ramps, the block history, the chorus buffer,
+    // the wah filter and envelope, and the tremolo band filters keep theirs.
+    void reset() noexcept;
+
+    // Starts the glides of the tremolo band filters toward their fixed crossover.
+    // The processor calls it once after construction for the channels it runs.
+    void startFixedFilterGlides() noexcept;
+
+    // Once per block, before the samples: the RMS window length and the block history.
+    void updateLevelDetectors (float sampleRate, int numSamples) noexcept;
+
+    // Per sample, with the channel's gained input.
+    void pushLevelSample (float x) noexcept { rmsWindow.push (x * x); }
+
+    // level detection
+    BlockHistory blockHistory;
+    LevelWindow rmsWindow { 1000 };
+
+    // modulation
+    LFO modLfo1, modLfo2;
+    float modValue1 = 0.0f;
+
+    // routing
+    EffectFade onFade[numEffects], chainFade[numEffects], dryFade[numEffects], bypassFade;
+    LinearRamp parallelGain { 1.0f, 0.0f, 1.0f / 1024.0f, 4096 };
+
+    // phaser
+    allPassFilter allPass[numAllPass];
+    float phaserFeedbackState = 0.0f;
+    LFO phaserLfo { effectLfoPulseWidth }, phaserQLfo { effectLfoPulseWidth };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaserAmount, phaserFeedback;
+    LinearRamp phaserPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
+
+    // chorus
+    Delayline chorusDelay;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chorusAmount;
+    LinearRamp chorusPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
+
+    // wah
+    moog_4PoleFilter wahLadder;
+    smooth_IIR_filter wahFilter;
+    LFO wahLfo { effectLfoPulseWidth };
+    float wahEnvPeak = 0.0f;
+    float wahEnvValue = 0.0f;
+    int wahAttackCount = 0;
+    int wahReleaseCount = 0;
+    float wahAttackStep = 0.0f;
+    LinearRamp controllerRamp { 0.0f, 0.0f, 0.0f, rampLength };
+    float wahLadderOut = 0.0f;
+    LinearRamp wahAmount = LinearRamp::gliding (0.0f, 1.0f, rampLength);
+    LinearRamp wahPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
+    LinearRamp wahLfoDepth = LinearRamp::gliding (0.0f, 1.0f, rampLength);
+
+    // tremolo
+    LFO tremLfo { effectLfoPulseWidth };
+    LinearRamp tremAmount = LinearRamp::gliding (0.0f, 1.0f, rampLength);
+    LinearRamp tremPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
+    LinearRamp tremDepth = LinearRamp::gliding (0.0f, 1.0f, rampLength);
+    moog_4PoleFilter tremLowpass;
+    RampedSection tremHighpass;
+    std::vector<float> tremLowBand, tremHighBand;
+
+    // output
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryWet;
+    LinearRamp outGain { 0.0f, 0.0f, 0.0f, rampLength };
+    LinearRamp inGainDb { 0.0f, 0.0f, 0.0f, rampLength };
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+// The IIR filter family of the effects. Every filter is built from one
+// second-order section in transposed direct form II and runs on the audio
+// thread only, one sample at a time. Frequencies are normalised (Hz / sample rate).
+
+// Feed-forward b0..b2 and feedback a1, a2 of one section.
+struct FilterCoefficients
+{
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+// Design ids of smooth_IIR_filter::setCutOff; any other id designs the band-pass.
+enum IIRFilterType : int
+{
+    bandPassType = 1,
+    lowPassType = 2,
+    highPassType = 3
+};
+
+// Butterworth low-pass (lowPassType) or high-pass (highPassType, any other id
+// gives the low-pass) with f limited to 0.00125..0.45.
+FilterCoefficients designButterworth (int type, float f);
+
+// Band-pass with a 0 dB peak; Q is at least 0.1 and the angle never below that of 0.002.
+FilterCoefficients designBandPass (float f, float q);
+
+// The design of smooth_IIR_filter::setCutOff for any type id.
+FilterCoefficients designIIR (int type, float f, float q);
+
+// One second-order section. An inactive section passes its input unchanged.
+struct FilterSection
+{
+    FilterCoefficients c;
+    float s1 = 0.0f, s2 = 0.0f;
+    bool active = false;
+
+    // Takes new coefficients at once and activates the section.
+    void setCoefficients (const FilterCoefficients& newCoefficients) noexcept;
+
+    float process (float x) noexcept;
+
+    // First-order step that uses only b0, b1, a1 and s1.
+    float processFirstOrder (float x) noexcept;
+
+    void resetState() noexcept { s1 = s2 = 0.0f; }
+
+protected:
+    // Small states are flushed so that silence decays to exact zeros.
+    static float flush (float s) noexcept;
+};
+
+// A section that glides to new coefficients over rampLength samples.
+struct RampedSection : FilterSection
+{
+    static constexpr int rampLength = 1024;
+
+    int rampCount = 0;
+    float delta[5] {};
+
+    // Starts (or restarts, from the present coefficients) a glide to the target.
+    void glideTo (const FilterCoefficients& target) noexcept;
+
+    float process (float x) noexcept;
+    float processFirstOrder (float x) noexcept;
+
+private:
+    void stepRamp() noexcept;
+};
+
+// Cascade of up to 32 identical sections; the phaser's notches.
+class allPassFilter
+{
+public:
+    static constexpr int maxStages = 32;
+
+    allPassFilter();
+
+    // Clears the states of all sections; the coefficients stay.
+    void reset() noexcept;
+
+    // Copies `prototype` into the first nStages sections and activates them.
+    void setCoefficients() noexcept;
+
+    float process (float x) noexcept;
+
+    FilterCoefficients prototype { -0.5f, 1.0f, 0.0f, -0.5f, 0.0f };
+    int nStages = 8;
+    FilterSection stages[maxStages];
+
+private:
+    int usedStages() const noexcept { return nStages < maxStages ? nStages : maxStages; }
+};
+
+// One ramped section with a designer; the wah's band-pass and high-pass.
+class smooth_IIR_filter
+{
+public:
+    // Designs for `type` at f and glides there over 1024 samples.
+    void setCutOff (int type, float f, float q) noexcept;
+
+    float process (float x) noexcept { return section.process (x); }
+
+    RampedSection section;
+};
+
+// Four ramped one-pole low-pass stages with unity gain at DC.
+class moog_4PoleFilter
+{
+public:
+    static constexpr int maxStages = 8;
+
+    moog_4PoleFilter();
+
+    // Redesigns only when f moved by 1e-5 or more since the last design.
+    void setCutoff (float f) noexcept;
+
+    float process (float x) noexcept;
+
+    // Clears the stage states; coefficients and glides stay.
+    void reset() noexcept;
+
+    FilterCoefficients prototype { 1.0f / 1.3f, 0.3f / 1.3f, 0.0f, 0.0f, 0.0f };
+    RampedSection sections[maxStages];
+    float lastCutoff = 0.3f;
+    int nStages = 4;
+
+private:
+    int usedStages() const noexcept { return nStages < maxStages ? nStages : maxStages; }
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+// First-in first-out queue over storage allocated once, at construction.
+// Pushing, popping and indexed reads are constant-time and never allocate.
+template <typename T>
+class FixedFifo
+{
+public:
+    explicit FixedFifo (int capacityToUse)
+        : storage ((size_t) juce::jmax (1, capacityToUse))
+    {
+    }
+
+    int size() const noexcept { return count; }
+    int capacity() const noexcept { return (int) storage.size(); }
+    bool isEmpty() const noexcept { return count == 0; }
+    bool isFull() const noexcept { return count == capacity(); }
+
+    void clear() noexcept
+    {
+        head = 0;
+        count = 0;
+    }
+
+    // The caller keeps the queue below capacity; a push into a full queue is refused.
+    void push (T value) noexcept
+    {
+        jassert (! isFull());
+
+        if (isFull())
+            return;
+
+        storage[wrap (head + count)] = value;
+        ++count;
+    }
+
+    T popOldest() noexcept
+    {
+        jassert (! isEmpty());
+        const auto oldest = storage[(size_t) head];
+        head = (int) wrap (head + 1);
+        --count;
+        return oldest;
+    }
+
+    // Index 0 is the oldest element.
+    T operator[] (int index) const noexcept
+    {
+        jassert (index >= 0 && index < count);
+        return storage[wrap (head + index)];
+    }
+
+private:
+    size_t wrap (int index) const noexcept
+    {
+        const auto cap = capacity();
+        return (size_t) (index >= cap ? index - cap : index);
+    }
+
+    std::vector<T> storage;
+    int head = 0;
+    int count = 0;
+};

@@ -1,0 +1,309 @@
+#include "dsp/LFO.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+constexpr float halfPi = 1.5707964f;
+constexpr float unitScale = 2.3283064365386963e-10f; // 2^-32
+
+bool hasGenerator (int type) noexcept
+{
+    return type >= LFO::sine && type <= LFO::symmetricPulse && type != LFO::silentA && type != LFO::silentB;
+}
+} // namespace
+
+LFO::LFO (float pulseWidthToUse)
+    : pulseWidth (pulseWidthToUse)
+{
+    dcBlocker.setCoefficients ({ 1.0f, -1.0f, 0.0f, -0.992f, 0.0f });
+}
+
+bool LFO::advancePhase() noexcept
+{
+    phase += phaseIncrement;
+    bool wrapped = false;
+
+    while ((double) phase > twoPi)
+    {
+        phase = (float) ((double) phase - twoPi);
+        wrapped = true;
+    }
+
+    while (phase < 0.0f)
+        phase = (float) ((double) phase + twoPi);
+
+    return wrapped;
+}
+
+void LFO::stepPhaseBack() noexcept
+{
+    phase -= phaseIncrement;
+
+    if (phase < 0.0f)
+        phase = (float) ((double) phase + twoPi);
+}
+
+float LFO::drawUnit() noexcept
+{
+    return (float) generator() * unitScale;
+}
+
+//==============================================================================
+float LFO::getNextOutSample() noexcept
+{
+    if (frequency <= 0.0f)
+        return 0.0f;
+
+    auto a = getNextOutSample4Type (waveType);
+    const auto m = blendMix.tick();
+
+    if (typeFade.target > 0.0f)
+    {
+        stepPhaseBack();
+        a = crossFade (typeFade, fadeFromType, a);
+    }
+
+    if (blendType < 0)
+        return a;
+
+    stepPhaseBack();
+    auto b = getNextOutSample4Type (blendType);
+
+    if (blendFadeFromType >= 0 && blendTypeFade.target > 0.0f)
+    {
+        stepPhaseBack();
+        b = crossFade (blendTypeFade, blendFadeFromType, b);
+    }
+
+    return a * (1.0f - m) + b * m;
+}
+
+// Evaluates the outgoing type at the phase just used and mixes it out; the
+// fade is cleared when it arrives so a new type change can start.
+float LFO::crossFade (LinearRamp& fade, int fromType, float to) noexcept
+{
+    const auto from = getNextOutSample4Type (fromType);
+    const auto v = fade.tick();
+
+    if (v >= 1.0f)
+        fade.target = fade.value = fade.step = 0.0f;
+
+    return from * (1.0f - v) + to * v;
+}
+
+float LFO::getNextOutSample4Type (int type) noexcept
+{
+    if (frequency <= 0.0f || ! hasGenerator (type))
+        return 0.0f;
+
+    const auto wrapped = advancePhase();
+
+    switch (type)
+    {
+        case sine:             return std::sin (phase);
+        case square:           return (double) phase < pi ? 1.0f : -1.0f;
+        case slewSquare:       return getNextSquarewaveSlewRateLimitedOutSample();
+        case sawDown:          return getNextSawDownOutSample();
+        case sawUp:            return getNextSawUpOutSample();
+        case pulse:            return getNextPulseOutSample();
+        case noise:            return getNextNoiseOutSample();
+        case triangle:         return getNextTriangleOutSample();
+        case randomSlewSquare: return getNextRandomSquarewaveSlewRateLimitedOutSample (wrapped);
+        case randomStep:       return getNextRandomOutSample (wrapped);
+        case symmetricPulse:   return getNextSymetricPulseOutSample();
+        default:               return 0.0f;
+    }
+}
+
+//==============================================================================
+float LFO::getNextSquarewaveSlewRateLimitedOutSample() const noexcept
+{
+    const auto firstHalf = (double) phase <= pi;
+    const auto level = firstHalf ? 1.0f : -1.0f;
+    const auto q = firstHalf ? phase : (float) ((double) phase - pi);
+    const auto w = slewWidth;
+
+    if (q < w)
+        return level * q / w;
+
+    if ((double) q <= pi - (double) w)
+        return level;
+
+    return (float) (pi - (double) q) * level / w;
+}
+
+float LFO::getNextSawDownOutSample() const noexcept
+{
+    const auto w = slewWidth;
+
+    if (phase < w)
+        return 2.0f * phase / w - 1.0f;
+
+    return 1.0f - 2.0f * (phase - w) / ((float) twoPi - w);
+}
+
+float LFO::getNextSawUpOutSample() const noexcept
+{
+    const auto w = slewWidth;
+    const auto d = (float) twoPi - w;
+
+    if (phase < d)
+        return 2.0f * phase / d - 1.0f;
+
+    return 1.0f - 2.0f * (phase - d) / w;
+}
+
+float LFO::getNextTriangleOutSample() const noexcept
+{
+    const auto firstHalf = (double) phase <= pi;
+    const auto level = firstHalf ? 1.0f : -1.0f;
+    const auto q = firstHalf ? phase : (float) ((double) phase - pi);
+
+    if (q < halfPi)
+        return level * q / halfPi;
+
+    return level * ((float) pi - q) / halfPi;
+}
+
+float LFO::getNextPulseOutSample() noexcept
+{
+    const auto p = phase;
+    const auto W = pulseWidth * (float) twoPi;
+    const auto r = riseWidth > 0.0f ? riseWidth : 0.1f;
+    const auto f = riseWidth > 0.0f ? fallWidth : 0.1f;
+
+    float x;
+
+    if (p < r)
+        x = p / r;
+    else if (p <= W - r)
+        x = 1.0f;
+    else if (p <= W)
+        x = (W - p) / r;
+    else if (p <= W + f)
+        x = -(p - W) / f;
+    else if (p <= (float) twoPi - f)
+        x = -1.0f;
+    else
+        x = -((float) twoPi - p) / f;
+
+    // The fixed DC blocker makes the pulse drift toward 0 between its edges.
+    return dcBlocker.processFirstOrder (x);
+}
+
+float LFO::getNextSymetricPulseOutSample() const noexcept
+{
+    const auto firstHalf = (double) phase <= pi;
+    const auto level = firstHalf ? 1.0f : -1.0f;
+    const auto q = firstHalf ? phase : (float) ((double) phase - pi);
+    const auto e = slewWidth * pulseWidth + 1e-9f;
+    const auto W = pulseWidth * (float) pi;
+
+    if (q < e)
+        return level * q / e;
+
+    if (q <= W - e)
+        return level;
+
+    if (q <= W)
+        return (W - q) * level / e;
+
+    return 0.0f;
+}
+
+float LFO::getNextNoiseOutSample() noexcept
+{
+    return (float) generator() * 2.0f * unitScale - 1.0f;
+}
+
+float LFO::getNextRandomOutSample (bool wrapped) noexcept
+{
+    if (wrapped)
+        heldRandom = (drawUnit() - 0.5f) * 2.0f;
+
+    return heldRandom;
+}
+
+float LFO::getNextRandomSquarewaveSlewRateLimitedOutSample (bool wrapped) noexcept
+{
+    if (wrapped)
+    {
+        const auto newLevel = drawUnit() > 0.5f ? 1 : -1;
+
+        if (newLevel != randomLevel)
+            randomProgress = 0.0f;
+
+        randomLevel = newLevel;
+    }
+
+    const auto level = (float) randomLevel;
+    const auto w = slewWidth;
+
+    if (randomProgress < w)
+    {
+        randomProgress = phase < w ? phase : w;
+        return -level * (1.0f - 2.0f * randomProgress / w);
+    }
+
+    return level;
+}
+
+//==============================================================================
+void LFO::setFrequency (float hz, float newSampleRate) noexcept
+{
+    frequency = hz;
+    sampleRate = newSampleRate;
+    phaseIncrement = hz > 0.0f ? (float) ((double) hz * twoPi / (double) newSampleRate) : 1.0f;
+    updateSlewWidth();
+}
+
+void LFO::setSlewAmount (float amount) noexcept
+{
+    slewAmount = amount;
+    updateSlewWidth();
+}
+
+// The slew is at least 1.65 samples of phase, and at most a quarter cycle.
+void LFO::updateSlewWidth() noexcept
+{
+    constexpr double minimumSamples = 0.5 * (double) edgeFactor + 1.1;
+    const auto increment = (double) phaseIncrement;
+    auto w = (double) slewAmount * pi * 0.5;
+
+    if (std::trunc (w / increment) <= minimumSamples)
+        w = minimumSamples * increment;
+
+    slewWidth = (float) w;
+
+    if (waveType == pulse)
+        riseWidth = fallWidth = (edgeFactor + 1.1f) * phaseIncrement;
+}
+
+void LFO::setWaveMorph (int newType, int newBlend, float fraction) noexcept
+{
+    if (newType != waveType && typeFade.target <= 0.0f)
+    {
+        fadeFromType = waveType;
+
+        if (typeFade.target != 1.0f)
+            typeFade.setTarget (1.0f);
+
+        waveType = newType;
+    }
+
+    if (newBlend != blendType
+        && (blendTypeFade.target <= 0.0f || blendFadeFromType < 0 || blendType < 0))
+    {
+        if (blendTypeFade.target != 1.0f)
+            blendTypeFade.setTarget (1.0f);
+
+        blendFadeFromType = blendType;
+        blendType = newBlend;
+    }
+
+    if (fraction != blendMix.target)
+        blendMix.setTarget (fraction);
+}

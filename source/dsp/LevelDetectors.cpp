@@ -1,0 +1,121 @@
+#include "dsp/LevelDetectors.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SummingFifo::push (float v) noexcept
+{
+    if (values.isFull())
+        dropOldest();
+
+    values.push (v);
+    sum += (double) v;
+}
+
+void SummingFifo::dropOldest() noexcept
+{
+    if (values.isEmpty())
+        return;
+
+    sum -= (double) values.popOldest();
+
+    if (sum < 0.0)
+        sum = 0.0;
+}
+
+void SummingFifo::clear() noexcept
+{
+    values.clear();
+    sum = 0.0;
+}
+
+double SummingFifo::sumOfNewest (int count) const noexcept
+{
+    double newest = 0.0;
+
+    for (int i = std::max (0, values.size() - count); i < values.size(); ++i)
+        newest += (double) values[i];
+
+    return newest;
+}
+
+//==============================================================================
+LevelWindow::LevelWindow (int initialLength)
+    : length (std::clamp (initialLength, 1, maxLength))
+{
+}
+
+void LevelWindow::updateLength (float sampleRate) noexcept
+{
+    length = std::clamp ((int) ((double) sampleRate * windowMs / 1000.0), 1, maxLength);
+
+    while (values.size() > length)
+        values.dropOldest();
+}
+
+void LevelWindow::push (float v) noexcept
+{
+    values.push (v);
+
+    if (values.size() > length)
+        values.dropOldest();
+
+    mean = (float) (values.getSum() / values.size());
+}
+
+void LevelWindow::clear() noexcept
+{
+    values.clear();
+    mean = 0.0f;
+}
+
+//==============================================================================
+void BlockHistory::update (float meanSquare, float sampleRate, int blockLength) noexcept
+{
+    blockHistory.push (meanSquare);
+
+    // At most one value leaves per block.
+    if (blockHistory.size() > (int) sampleRate / std::max (1, blockLength))
+        blockHistory.dropOldest();
+
+    const auto count = blockHistory.size();
+    const auto rms = count > 0 ? std::sqrt (blockHistory.getSum() / count) : 0.0;
+    autoGain = (rms > 0.0 && rms < 0.8) ? (float) std::min (0.8 / rms, 40.0) : 1.0f;
+
+    // The divisor stays 5 while fewer blocks are held.
+    const auto recentRms = std::sqrt (blockHistory.sumOfNewest (recentBlocks) / recentBlocks);
+    recentLevelDb = recentRms > silentLevel ? (float) (20.0 * std::log10 (recentRms)) : silentLevelDb;
+}
+
+//==============================================================================
+void SidechainDetector::prepare (int maxBlockSize)
+{
+    if ((int) sidechainEnvelope.size() < maxBlockSize)
+        sidechainEnvelope.resize ((size_t) maxBlockSize);
+}
+
+void SidechainDetector::process (const float* sidechain, int numSamples, float sampleRate)
+{
+    if (numSamples <= 0)
+        return;
+
+    prepare (numSamples);
+    sidechainWindow.updateLength (sampleRate);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        sidechainWindow.push (sidechain[i] * sidechain[i]);
+        sidechainEnvelope[(size_t) i] = std::sqrt (sidechainWindow.getMean());
+    }
+
+    sidechainHistory.push (sidechainEnvelope[0] * sidechainEnvelope[0]);
+
+    const auto maxBlocks = std::max (1, (int) ((double) sampleRate * historySeconds / numSamples));
+
+    if (sidechainHistory.size() > maxBlocks)
+        sidechainHistory.dropOldest();
+
+    const auto m = sidechainHistory.getSum() / sidechainHistory.size();
+    const auto levelDb = m > silentLevel ? 20.0 * std::log10 (m) : (double) silentLevelDb;
+    sidechainLevelDb = (float) (levelDb * 0.5);
+}

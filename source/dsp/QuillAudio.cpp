@@ -1,0 +1,145 @@
+#include "dsp/QuillAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float lowpassOffFrequency = 20000.0f;
+constexpr float highpassOffFrequency = 50.0f;
+constexpr float saturationGate = 1e-4f;
+constexpr int delayGlideSamples = 4000;
+} // namespace
+
+Delayline::Delayline()
+{
+    buffer.push (0.0f);
+    lfo.setFrequency (3.0f, 48000.0f);
+}
+
+void Delayline::delay_line_in (float x) noexcept
+{
+    const auto gain = input_gain.tick();
+    const auto fb = feedback.tick();
+
+    auto v = juce::jlimit (-clip_level, clip_level, x * gain + last_out * fb);
+
+    if (lp_freq < lowpassOffFrequency && lowpass.active)
+        v = lowpass.process (v);
+
+    if (hp_freq > highpassOffFrequency && highpass.active)
+        v = highpass.process (v);
+
+    // Near-silent samples neither saturate nor advance the saturation ramp.
+    if (std::abs (v) > saturationGate)
+        v = saturate (v);
+
+    buffer.push (v);
+    stepDelayGlide();
+
+    const auto t = (int) current_delay;
+    const auto n = buffer.size();
+
+    if (n > t)
+    {
+        buffer.popOldest();
+        read_offset = n - 1 - t;
+    }
+    else
+    {
+        read_offset = 0;
+    }
+}
+
+float Delayline::saturate (float v) noexcept
+{
+    const auto s = saturation.tick();
+
+    if (s <= 0.0f)
+        return v;
+
+    const auto r = 45.0f * s + 1.0f;
+    return (1.0f - s) * v + s * 1.4f * std::tanh (v * r) / (std::tanh (r) * r);
+}
+
+void Delayline::stepDelayGlide() noexcept
+{
+    if (delay_step == 0.0f)
+        return;
+
+    current_delay += delay_step;
+    const auto target = (float) delay_target;
+
+    if ((delay_step > 0.0f && current_delay >= target) || (delay_step < 0.0f && current_delay <= target))
+    {
+        current_delay = target;
+        delay_step = 0.0f;
+    }
+}
+
+// Indices are clamped to the samples present; an empty buffer reads as 0.
+float Delayline::sampleAt (int index) const noexcept
+{
+    if (buffer.isEmpty())
+        return 0.0f;
+
+    return buffer[juce::jlimit (0, buffer.size() - 1, index)];
+}
+
+// Larger e reads newer samples. With a single sample in the buffer the pair's
+// second sample is missing and the single sample is read for both.
+float Delayline::readInterpolated (float e) const noexcept
+{
+    const auto whole = std::trunc (e);
+    const auto frac = e - whole;
+    const auto n = buffer.size();
+    auto i = (int) whole + read_offset;
+
+    if (i > n - 2)
+        i = std::max (n, 2) - 2;
+
+    return (1.0f - frac) * sampleAt (i) + frac * sampleAt (i + 1);
+}
+
+float Delayline::delay_line_out() noexcept
+{
+    if (depth.target > 0.0f)
+    {
+        const auto d = depth.tick();
+        const auto l = lfo.getNextOutSample();
+        last_out = readInterpolated (d * current_delay * (l + 1.0f) / 2.0f);
+    }
+    else
+    {
+        last_out = sampleAt (read_offset);
+    }
+
+    return last_out;
+}
+
+float Delayline::delay_line_out_mod (float m) noexcept
+{
+    last_out = readInterpolated ((m + 1.0f) * 0.5f * current_delay * 0.1f);
+    return last_out;
+}
+
+void Delayline::setDelayTime_ms (float ms, float sampleRate) noexcept
+{
+    const auto d = std::min ((int) (ms * sampleRate / 1000.0f), maxDelaySamples);
+
+    if (d == delay_target)
+        return;
+
+    delay_target = std::max (d, 1);
+    const auto distance = (float) delay_target - current_delay;
+
+    if (std::abs (distance) > 1.0f)
+    {
+        delay_step = distance / (float) delayGlideSamples;
+    }
+    else
+    {
+        current_delay = (float) delay_target;
+        delay_step = 0.0f;
+    }
+}

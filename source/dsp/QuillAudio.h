@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dsp/FixedFifo.h"
+#include "dsp/Filters.h"
+#include "dsp/LFO.h"
+#include "dsp/LinearRamp.h"
+
+// Single-channel delay whose read position is swept by its own LFO, with the
+// chorus's input conditioning (gain, feedback, clip, low-pass, high-pass,
+// saturation) on the way in. The ring buffer is allocated at construction for
+// the longest delay, so writing and reading never allocate.
+class Delayline
+{
+public:
+    // 100 ms at 192 kHz: the longest chorus delay at the highest supported rate.
+    static constexpr int maxDelaySamples = 19200;
+
+    Delayline();
+    virtual ~Delayline() = default;
+
+    // Writes one sample; call once per sample before delay_line_out.
+    void delay_line_in (float x) noexcept;
+
+    // Delayed sample at the position swept by `lfo` (unswept while the depth target is 0).
+    float delay_line_out() noexcept;
+
+    // Delayed sample at a position swept by m in -1..+1 over a tenth of the delay.
+    float delay_line_out_mod (float m) noexcept;
+
+    // Sets the delay; a change of more than one sample glides over 4000 samples.
+    // Delays beyond maxDelaySamples are cut to it.
+    void setDelayTime_ms (float ms, float sampleRate) noexcept;
+
+    int getBufferLength() const noexcept { return buffer.size(); }
+    int getDelayTarget() const noexcept { return delay_target; }
+    float getCurrentDelay() const noexcept { return current_delay; }
+    float getLastOut() const noexcept { return last_out; }
+
+    // Written by the owner: the clip level, the filter frequencies and designs,
+    // the ramp targets, and the LFO settings.
+    float clip_level = 1.0f;
+    float lp_freq = 20000.0f;
+    float hp_freq = 50.0f;
+    RampedSection lowpass, highpass;
+    LFO lfo { 0.4f };
+    LinearRamp feedback { 0.0f, 0.0f, 0.0f, 1024 };
+    LinearRamp saturation { 0.0f, 0.0f, 0.0f, 1024 };
+    LinearRamp depth { 0.0f, 0.0f, 0.0f, 1024 };
+
+private:
+    float saturate (float v) noexcept;
+    void stepDelayGlide() noexcept;
+    float sampleAt (int index) const noexcept;
+    float readInterpolated (float e) const noexcept;
+
+    // One sample more than the longest delay: the buffer holds t + 1 samples
+    // between the write and the drop.
+    FixedFifo<float> buffer { maxDelaySamples + 1 };
+    int delay_target = 0;
+    float current_delay = 0.0f;
+    float delay_step = 0.0f;
+    int read_offset = 0;
+    LinearRamp input_gain { 1.0f, 0.0f, 1.0f / 1024.0f, 4000 };
+    float last_out = 0.0f;
+};
