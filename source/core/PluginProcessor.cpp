@@ -1,0 +1,349 @@
+#include "core/PluginProcessor.h"
+
+#include "core/Diagnostics.h"
+#include "core/UserPreferences.h"
+#include "editor/PluginEditor.h"
+#include "params/MusicalTables.h"
+
+std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
+
+namespace
+{
+const auto sevenPointOne = juce::AudioChannelSet::create7point1();
+
+// (beat fraction, rate) pairs retuned when the tempo changes.
+constexpr std::pair<int, int> tempoSyncedRates[] {
+    { ParamIndex::Phaser_LFOFrac, ParamIndex::Phaser_Rate },
+    { ParamIndex::Phaser_LFOQFrac, ParamIndex::Phaser_Q_Rate },
+    { ParamIndex::Chorus_LFOFrac, ParamIndex::Chorus_Rate },
+    { ParamIndex::Wah_LFOFrac, ParamIndex::Wah_Lfo_Rate },
+    { ParamIndex::Trem_LFOFrac, ParamIndex::Trem_Rate },
+    { ParamIndex::LFO1Frac, ParamIndex::LFO1Freq },
+};
+} // namespace
+
+QuillfenAudioProcessor::QuillfenAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", sevenPointOne, true)
+                                .withOutput ("Output", sevenPointOne, true)
+                                .withInput ("Sidechain", sevenPointOne, true))
+{
+    channelWeights.fill (1.0f);
+
+    createParameters (*this);
+    for (const auto& [index, def] : sParameterDefs)
+        valueTreeState->addParameterListener (def.name, this);
+
+    if (isStandaloneApplication())
+        readStandaloneMidiPreferences();
+
+    scanPresetFolders();
+    currentPresetIndex = getUserPresetIndx (currentUserPreset);
+
+    loadDefault();
+    presetModified = 0;
+    ++sNewInstancesCnt;
+
+    // The default preset's weights do not survive construction.
+    channelWeights.fill (1.0f);
+
+    const auto neighbours = buildLfoNeighbours (sLFO_UI_TYPES);
+    nextLfoType = neighbours.next;
+    prevLfoType = neighbours.prev;
+}
+
+QuillfenAudioProcessor::~QuillfenAudioProcessor()
+{
+    editorRefresher.cancelPendingUpdate();
+    for (const auto& [index, def] : sParameterDefs)
+        valueTreeState->removeParameterListener (def.name, this);
+}
+
+juce::AudioProcessorEditor* QuillfenAudioProcessor::createEditor()
+{
+    return new QuillfenAudioProcessorEditor (*this);
+}
+
+void QuillfenAudioProcessor::readStandaloneMidiPreferences()
+{
+    midiProgChangeMode = UserPreferences::readInt ("kAppPrefMidiProgChangeMode");
+    midiChannel = UserPreferences::readInt ("kAppPrefMidiChannel");
+    midiCCReceiveMode = UserPreferences::readInt ("kAppPrefMidiCCReceiveMode");
+
+    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<QuillfenAudioProcessor> (this)]
+    {
+        if (auto* self = safeThis.get())
+        {
+            UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", self->midiProgChangeMode);
+            if (self->midiProgChangeMode != 0)
+                self->enableMidiReceive();
+            UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", self->midiCCReceiveMode);
+            if (self->midiCCReceiveMode != 0)
+                self->enableMidiReceive();
+        }
+    });
+}
+
+//==============================================================================
+void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
+{
+    if (rate > 0)
+        sampleRate = (float) rate;
+    if (samples > 0)
+        blockSize = samples;
+
+    numInChannels = getChannelCountOfBus (true, 0);
+    const int numOutChannels = getChannelCountOfBus (false, 0);
+    totalInChannels = getTotalNumInputChannels();
+
+    numInChannels = juce::jmin (numInChannels, MAX_CHANNELS);
+    if (totalInChannels > MAX_CHANNELS)
+    {
+        totalInChannels = MAX_CHANNELS;
+        Diagnostics::notice ("Quillfen prepareToPlay  In chan %d  total In %d  >  MAX_CHANNELS !!!!!!   ",
+                             numInChannels, totalInChannels);
+    }
+
+    for (int k = 0; k < numInChannels; ++k)
+        workBuffers[(size_t) k].resize ((size_t) blockSize, 0.0f);
+
+    const char* line = "\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n";
+    Diagnostics::print (line, numInChannels, numOutChannels, totalInChannels);
+    Diagnostics::notice (line, numInChannels, numOutChannels, totalInChannels);
+}
+
+//==============================================================================
+bool QuillfenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return layout.getMainOutputChannels() >= layout.getMainInputChannels();
+}
+
+void QuillfenAudioProcessor::numChannelsChanged()
+{
+    numInChannels = juce::jmin (getChannelCountOfBus (true, 0), MAX_CHANNELS);
+    totalInChannels = juce::jmin (getTotalNumInputChannels(), MAX_CHANNELS);
+    Diagnostics::notice ("\nQuillfen numChannelsChanged  In chan %d  Out chan %d  total In %d\n",
+                         numInChannels, getChannelCountOfBus (false, 0), totalInChannels);
+}
+
+bool QuillfenAudioProcessor::hostIsPlaying()
+{
+    if (auto* playHead = getPlayHead())
+        if (auto position = playHead->getPosition())
+            return position->getIsPlaying();
+    return false;
+}
+
+void QuillfenAudioProcessor::noteBlockLength (int numSamples)
+{
+    if (numSamples > 0 && numSamples != blockSize)
+    {
+        Diagnostics::notice ("Quillfen processBlock blocksize changed to %d  (was %d)  !!!!!!!!!!!  (src %d)",
+                             numSamples, blockSize, mod1Source.load());
+        blockSize = numSamples;
+    }
+}
+
+void QuillfenAudioProcessor::refreshParameterSnapshot() noexcept
+{
+    for (int i = 0; i < kNumParameterIndices; ++i)
+    {
+        auto* parameter = floatParameter (i);
+        parameters.current[(size_t) i] = parameter != nullptr ? parameter->get() : fallbackValues[(size_t) i].load();
+    }
+}
+
+void QuillfenAudioProcessor::followTransport (bool isPlaying)
+{
+    // A transport start puts every channel back to its start state.
+    wasPlaying = isPlaying ? 1 : 0;
+}
+
+void QuillfenAudioProcessor::updateChannelCounts()
+{
+    const int mainIn = juce::jmin (getChannelCountOfBus (true, 0), MAX_CHANNELS);
+    int total = getTotalNumInputChannels();
+    if (total > MAX_CHANNELS)
+    {
+        Diagnostics::notice ("processBlock  In chan %d  total In %d  >  MAX_C~HANNELS !!!!!!   ",
+                             numInChannels, totalInChannels);
+        total = MAX_CHANNELS;
+    }
+
+    if (mainIn != numInChannels || total != totalInChannels)
+    {
+        numInChannels = mainIn;
+        totalInChannels = total;
+        Diagnostics::notice ("processBlock  In chan %d  total In %d ", numInChannels, totalInChannels);
+        Diagnostics::print ("\nprocessBlock  channels  In %d  total_In %d    Out %d",
+                            numInChannels, totalInChannels, getTotalNumOutputChannels());
+    }
+}
+
+void QuillfenAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const bool isPlaying = hostIsPlaying();
+    noteBlockLength (buffer.getNumSamples());
+    refreshParameterSnapshot();
+    followTransport (isPlaying);
+    updateChannelCounts();
+
+    // Only the main input passes; sidechain channels that share buffer slots with
+    // outputs must not reach them.
+    for (int c = numInChannels; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+
+void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    processBlockBypassed (buffer, midi);
+}
+
+//==============================================================================
+void QuillfenAudioProcessor::setParameterValue (int index, float value, int source)
+{
+    if (std::isnan (value))
+        return; // a NaN would become the parameter's value: keep the old one
+
+    if (auto* parameter = floatParameter (index))
+    {
+        if (parameter->get() != value)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    else if (index >= 0 && index < kNumParameterIndices)
+    {
+        fallbackValues[(size_t) index] = value;
+    }
+
+    switch (index)
+    {
+        case ParamIndex::Mod1Source:
+            mod1Source = (int) value;
+            if (mod1Source == 9)
+                enableMidiReceive();
+            break;
+        case ParamIndex::Mod2Source:
+            mod2Source = (int) value;
+            if (mod2Source == 9)
+                enableMidiReceive();
+            break;
+        case ParamIndex::Mod1Dest: mod1Dest = (int) (value + 0.5f); break;
+        case ParamIndex::Mod2Dest: mod2Dest = (int) (value + 0.5f); break;
+        default: break;
+    }
+
+    if (source == -1)
+        return;
+
+    // With the ordinary source the editor hears only of the first change after a
+    // preset load or save, so that it can mark the preset as modified.
+    const bool firstChange = presetModified.exchange (1) == 0;
+    if (firstChange || source != 0)
+        refreshEditor();
+}
+
+float QuillfenAudioProcessor::getParameterValue (int index) const
+{
+    if (auto* parameter = floatParameter (index))
+        return parameter->get();
+    if (index >= 0 && index < kNumParameterIndices)
+        return fallbackValues[(size_t) index];
+    return 0.0f;
+}
+
+void QuillfenAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    switch (findParameterIndex (parameterID))
+    {
+        case ParamIndex::BPM:
+            if (getParameterValue (ParamIndex::BPM) > 0.0f)
+                for (const auto& [frac, rate] : tempoSyncedRates)
+                    calc_and_set_lfo_freq_from_frac (frac, rate);
+            break;
+        case ParamIndex::Wah_Src:
+            if ((int) (getParameterValue (ParamIndex::Wah_Src) + 0.5f) >= 6)
+                enableMidiReceive();
+            break;
+        default:
+            break;
+    }
+    refreshEditor();
+}
+
+void QuillfenAudioProcessor::calc_and_set_lfo_freq_from_frac (int fracIndex, int freqIndex)
+{
+    const int n = (int) (getParameterValue (fracIndex) + 0.5f);
+    if (n == 0)
+        return;
+
+    const auto entry = sBeatFractions.find (n);
+    const float beats = entry != sBeatFractions.end() ? entry->second : 0.0f;
+    if (beats <= 0.0f)
+        return;
+
+    setParameterValue (freqIndex, getParameterValue (ParamIndex::BPM) / 60.0f / beats, 0);
+}
+
+void QuillfenAudioProcessor::setLFOBeatFracNr (int fracIndex, int n, int freqIndex)
+{
+    setParameterValue (fracIndex, (float) n, 0);
+    calc_and_set_lfo_freq_from_frac (fracIndex, freqIndex);
+}
+
+void QuillfenAudioProcessor::setLFOFreq (int fracIndex, float hz, int freqIndex)
+{
+    setParameterValue (fracIndex, 0.0f, 0);
+    setParameterValue (freqIndex, hz, 0);
+}
+
+//==============================================================================
+void QuillfenAudioProcessor::refreshEditor()
+{
+    // Posting is safe from any thread; the editor is looked up on the message thread,
+    // where it cannot be deleted under our feet.
+    ++editorRefreshRequests;
+    editorRefresher.triggerAsyncUpdate();
+}
+
+void QuillfenAudioProcessor::EditorRefresher::handleAsyncUpdate()
+{
+    if (auto* editor = dynamic_cast<QuillfenAudioProcessorEditor*> (processor.getActiveEditor()))
+        editor->triggerAsyncUpdate();
+}
+
+//==============================================================================
+juce::pointer_sized_int QuillfenAudioProcessor::handleVstPluginCanDo (juce::int32, juce::pointer_sized_int, void*, float)
+{
+    return 0;
+}
+
+juce::pointer_sized_int QuillfenAudioProcessor::handleVstManufacturerSpecific (juce::int32, juce::pointer_sized_int, void*, float)
+{
+    return 0;
+}
+
+void QuillfenAudioProcessor::handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback)
+{
+    hostCallback = std::move (callback);
+}
+
+void QuillfenAudioProcessor::sendPresetMetadata()
+{
+    // Hosts of this build have no vendor channel for preset metadata yet.
+}
+
+//==============================================================================
+void QuillfenAudioProcessor::enableMidiReceive()
+{
+    // The system MIDI input is not available in this build yet.
+}
+
+void QuillfenAudioProcessor::disconnectMidiSources()
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillfenAudioProcessor();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "params/ParameterSnapshot.h"
+#include "params/PluginParams.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <map>
+#include <set>
+#include <vector>
+
+constexpr int MAX_CHANNELS = 16;
+
+class QuillfenAudioProcessor : public juce::AudioProcessor,
+                               public PluginParams,
+                               public juce::AudioProcessorValueTreeState::Listener,
+                               public juce::VSTCallbackHandler
+{
+public:
+    QuillfenAudioProcessor();
+    ~QuillfenAudioProcessor() override;
+
+    // Framework queries
+    const juce::String getName() const override { return "Quillfen"; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    void numChannelsChanged() override;
+
+    // Host programs: the preset list
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    // State record
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Host vendor extension
+    juce::pointer_sized_int handleVstPluginCanDo (juce::int32 index, juce::pointer_sized_int value, void* ptr, float opt) override;
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void* ptr, float opt) override;
+    void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
+    void sendPresetMetadata();
+
+    // Parameter access by index, on plain values
+    void setParameterValue (int index, float value, int source = 0);
+    float getParameterValue (int index) const;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Tempo sync of the LFO rates
+    void calc_and_set_lfo_freq_from_frac (int fracIndex, int freqIndex);
+    void setLFOBeatFracNr (int fracIndex, int n, int freqIndex);
+    void setLFOFreq (int fracIndex, float hz, int freqIndex);
+
+    // Asks an open editor to re-read everything, from any thread.
+    void refreshEditor();
+
+    // Presets
+    void scanPresetFolders();
+    int getUserPresetIndx (const juce::String& name) const;
+    bool loadUserPreset (const juce::String& name, int keepMidiSettings);
+    void loadDefault();
+
+    // System MIDI input
+    void enableMidiReceive();
+    void disconnectMidiSources();
+
+    bool isStandaloneApplication() const noexcept { return wrapperType == wrapperType_Standalone; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
+
+    static std::atomic<int> sNewInstancesCnt;
+
+    // Engine settings and bookkeeping
+    float sampleRate = 48000.0f;
+    int blockSize = 1024;
+    int numInChannels = 0;
+    int totalInChannels = 0;
+    int wasPlaying = 0;
+    std::atomic<float> hostBpm { 120.0f };
+    std::atomic<int> BPM_From_DAW_Control { 1 };
+
+    std::array<std::atomic<float>, kNumParameterIndices> fallbackValues {};
+    std::array<float, MAX_CHANNELS> channelWeights;
+    ParameterSnapshot parameters;
+
+    std::atomic<int> mod1Source { 0 }, mod1Dest { 0 }, mod2Source { 0 }, mod2Dest { 0 };
+
+    int pluginResizedW = 0, pluginResizedH = 0;
+
+    // Presets
+    std::set<juce::String> userPresets;
+    int currentPresetIndex = -1;
+    std::atomic<int> presetModified { 0 };
+    juce::String currentUserPreset, presetComment, presetMadeBy;
+    int iCloudEnabled = 0;
+    int loadingUserPreset = 0;
+
+    // MIDI settings
+    std::atomic<int> midiProgChangeMode { 0 }, midiCCReceiveMode { 0 };
+    std::atomic<int> midiChannel { -1 };
+    std::atomic<int> midiReceiveFromDAW { 0 };
+
+    // Host vendor extension
+    std::function<VstHostCallbackType> hostCallback;
+    int nksViewMode = 0;
+
+    std::map<int, int> nextLfoType, prevLfoType;
+
+    // Counts editor refresh requests; the editor-facing side of refreshEditor().
+    std::atomic<int> editorRefreshRequests { 0 };
+
+private:
+    struct EditorRefresher : juce::AsyncUpdater
+    {
+        explicit EditorRefresher (QuillfenAudioProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override;
+        QuillfenAudioProcessor& processor;
+    };
+
+    void readStandaloneMidiPreferences();
+    void refreshParameterSnapshot() noexcept;
+    void followTransport (bool isPlaying);
+    void updateChannelCounts();
+    void noteBlockLength (int numSamples);
+    bool hostIsPlaying();
+
+    std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
+    EditorRefresher editorRefresher { *this };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (QuillfenAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillfenAudioProcessor)
+};

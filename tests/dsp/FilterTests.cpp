@@ -1,0 +1,271 @@
+#include "dsp/Filters.h"
+#include "dsp/FilterResponse.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+template <typename Filter, typename Setup>
+SampleProcess makeProcess (Setup setup)
+{
+    auto filter = std::make_shared<Filter>();
+    setup (*filter);
+    return [filter] (float x) { return filter->process (x); };
+}
+
+SampleProcess smoothIIR (int type, float f, float q)
+{
+    return makeProcess<smooth_IIR_filter> ([=] (auto& filter) { filter.setCutOff (type, f, q); });
+}
+
+SampleProcess moog (float cutoff)
+{
+    return makeProcess<moog_4PoleFilter> ([=] (auto& filter) { filter.setCutoff (cutoff); });
+}
+
+void expectCoefficientsNear (const FilterCoefficients& actual, const FilterCoefficients& expected, float tolerance)
+{
+    EXPECT_NEAR (actual.b0, expected.b0, tolerance);
+    EXPECT_NEAR (actual.b1, expected.b1, tolerance);
+    EXPECT_NEAR (actual.b2, expected.b2, tolerance);
+    EXPECT_NEAR (actual.a1, expected.a1, tolerance);
+    EXPECT_NEAR (actual.a2, expected.a2, tolerance);
+}
+} // namespace
+
+// Designs at clamped frequencies, against the design formulas evaluated independently.
+TEST (FilterDesign, MatchesFormulasAtClampedFrequencies)
+{
+    struct Case
+    {
+        int type;
+        float f, q;
+        FilterCoefficients expected;
+    };
+
+    const Case cases[] = {
+        // f above 0.45 designs for 0.45, far below 0.00125 for 0.00125
+        { lowPassType, 0.6f, 0.0f, { 0.800592403f, 1.60118481f, 0.800592403f, 1.56101808f, 0.641351538f } },
+        { lowPassType, 1e-06f, 0.0f, { 1.53360084e-05f, 3.06720167e-05f, 1.53360084e-05f, -1.98889291f, 0.98895425f } },
+        { lowPassType, 0.1f, 0.0f, { 0.0674552739f, 0.134910548f, 0.0674552739f, -1.1429805f, 0.412801598f } },
+        { highPassType, 0.6f, 0.0f, { 0.0200833656f, -0.0401667311f, 0.0200833656f, 1.56101808f, 0.641351538f } },
+        { highPassType, 0.00625f, 0.0f, { 0.972613898f, -1.9452278f, 0.972613898f, -1.94447766f, 0.945977936f } },
+        // band-pass: below 0.002 the angle of 0.002, q = 0 designs Q = 0.1
+        { bandPassType, 1e-06f, 0.0f, { 0.0591159335f, 0.0f, -0.0591159335f, -1.88161956f, 0.881768133f } },
+        { bandPassType, 0.0015f, 1.0f, { 0.00624379008f, 0.0f, -0.00624379008f, -1.98735549f, 0.98751242f } },
+        { bandPassType, 0.1f, 2.0f, { 0.128119609f, 0.0f, -0.128119609f, -1.41073211f, 0.743760782f } },
+        // any unknown type id is a band-pass
+        { 7, 0.6f, 0.5f, { 0.236067977f, 0.0f, -0.236067977f, 1.45308506f, 0.527864045f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " f " << c.f << " q " << c.q);
+        expectCoefficientsNear (designIIR (c.type, c.f, c.q), c.expected, 2e-6f);
+    }
+}
+
+TEST (FilterDesign, MoogCutoffSetsOnePolePrototype)
+{
+    struct Case
+    {
+        float cutoff;
+        FilterCoefficients expected;
+    };
+
+    const Case cases[] = {
+        // from 1/4.8 upward the pole sits at 0: a two-tap FIR per stage
+        { 0.25f, { 1.0f / 1.3f, 0.3f / 1.3f, 0.0f, 0.0f, 0.0f } },
+        { 0.1f, { 0.48f / 1.3f, 0.3f * 0.48f / 1.3f, 0.0f, -0.52f, 0.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        moog_4PoleFilter filter;
+        filter.setCutoff (c.cutoff);
+        SCOPED_TRACE (c.cutoff);
+        expectCoefficientsNear (filter.prototype, c.expected, 1e-6f);
+    }
+}
+
+TEST (FilterResponse, MagnitudeAtChosenFrequencies)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<SampleProcess()> make;
+        double f, expectedDb, toleranceDb;
+    };
+
+    const Case cases[] = {
+        { "low-pass passband", [] { return smoothIIR (lowPassType, 0.1f, 0.0f); }, 0.01, 0.0, 0.05 },
+        { "low-pass cut-off", [] { return smoothIIR (lowPassType, 0.1f, 0.0f); }, 0.1, -3.01, 0.05 },
+        { "low-pass octave above", [] { return smoothIIR (lowPassType, 0.1f, 0.0f); }, 0.2, -14.15, 0.1 },
+        { "high-pass cut-off", [] { return smoothIIR (highPassType, 0.1f, 0.0f); }, 0.1, -3.01, 0.05 },
+        { "high-pass passband", [] { return smoothIIR (highPassType, 0.1f, 0.0f); }, 0.4, 0.0, 0.05 },
+        { "band-pass peak is 0 dB", [] { return smoothIIR (bandPassType, 0.1f, 2.0f); }, 0.1, 0.0, 0.05 },
+        { "band-pass octave below", [] { return smoothIIR (bandPassType, 0.1f, 2.0f); }, 0.05, -10.33, 0.1 },
+        { "all-pass low", [] { return makeProcess<allPassFilter> ([] (auto&) {}); }, 0.02, 0.0, 0.02 },
+        { "all-pass high", [] { return makeProcess<allPassFilter> ([] (auto&) {}); }, 0.35, 0.0, 0.02 },
+        { "moog near DC", [] { return moog (0.01f); }, 0.001, -0.28, 0.05 },
+        { "moog at its cut-off", [] { return moog (0.01f); }, 0.01, -16.81, 0.1 },
+        { "moog FIR near Nyquist", [] { return moog (0.25f); }, 0.49, -21.47, 0.1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_NEAR (gainDbAt (c.make(), c.f), c.expectedDb, c.toleranceDb);
+    }
+}
+
+TEST (FilterGlide, UndesignedFilterPassesThenFadesInFromZero)
+{
+    smooth_IIR_filter filter;
+    EXPECT_EQ (filter.process (0.7f), 0.7f);
+
+    filter.setCutOff (lowPassType, 0.1f, 0.0f);
+    EXPECT_LT (std::abs (filter.process (1.0f)), 1e-3f);
+
+    for (int i = 1; i < RampedSection::rampLength; ++i)
+        filter.process (1.0f);
+
+    EXPECT_EQ (filter.section.rampCount, 0);
+    expectCoefficientsNear (filter.section.c, designButterworth (lowPassType, 0.1f), 1e-4f);
+}
+
+TEST (FilterGlide, MoogStartsGlidingFromZeroToItsPrototype)
+{
+    moog_4PoleFilter filter;
+
+    for (int i = 0; i < filter.nStages; ++i)
+    {
+        EXPECT_TRUE (filter.sections[i].active);
+        EXPECT_EQ (filter.sections[i].rampCount, RampedSection::rampLength);
+        EXPECT_FLOAT_EQ (filter.sections[i].delta[0], (1.0f / 1.3f) / 1024.0f);
+    }
+
+    EXPECT_FALSE (filter.sections[filter.nStages].active);
+    EXPECT_LT (std::abs (filter.process (1.0f)), 1e-10f);
+}
+
+TEST (FilterGlide, MoogIgnoresCutoffChangesBelowHysteresis)
+{
+    struct Case
+    {
+        float change;
+        bool glides;
+    };
+
+    const Case cases[] = { { 5e-6f, false }, { -9e-6f, false }, { 2e-5f, true }, { -2e-5f, true } };
+
+    for (const auto& c : cases)
+    {
+        moog_4PoleFilter filter;
+        filter.setCutoff (0.1f);
+
+        for (int i = 0; i < RampedSection::rampLength; ++i)
+            filter.process (0.0f);
+
+        filter.setCutoff (0.1f + c.change);
+        SCOPED_TRACE (c.change);
+        EXPECT_EQ (filter.sections[0].rampCount > 0, c.glides);
+        EXPECT_EQ (filter.lastCutoff == 0.1f, ! c.glides);
+    }
+}
+
+TEST (FilterGlide, MoogAboveQuarterIsFiveTapImpulseResponse)
+{
+    moog_4PoleFilter filter;
+
+    for (int i = 0; i < 2 * RampedSection::rampLength; ++i)
+        filter.process (0.0f);
+
+    std::vector<float> response;
+    response.push_back (filter.process (1.0f));
+
+    for (int i = 0; i < 8; ++i)
+        response.push_back (filter.process (0.0f));
+
+    // ((1 + 0.3 z^-1) / 1.3)^4
+    const auto g = std::pow (1.0f / 1.3f, 4.0f);
+    const float expected[] = { g, g * 1.2f, g * 0.54f, g * 0.108f, g * 0.0081f, 0, 0, 0, 0 };
+
+    for (size_t i = 0; i < response.size(); ++i)
+        EXPECT_NEAR (response[i], expected[i], 1e-5f) << "tap " << i;
+}
+
+// States of 1e-8 or less are flushed, so after an impulse the output never
+// holds a tiny value: it ends in exact zeros.
+TEST (FilterFlush, SilenceDecaysToExactZeros)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<SampleProcess()> make;
+    };
+
+    const Case cases[] = {
+        { "butterworth section", [] { return smoothIIR (lowPassType, 0.02f, 0.0f); } },
+        { "band-pass section", [] { return smoothIIR (bandPassType, 0.05f, 5.0f); } },
+        { "moog ladder", [] { return moog (0.005f); } },
+        { "all-pass cascade", [] { return makeProcess<allPassFilter> ([] (auto&) {}); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto process = c.make();
+
+        for (int i = 0; i < 4096; ++i)
+            process (i == 2048 ? 1.0f : 0.0f);
+
+        int tinyValues = 0;
+        float last = 1.0f;
+
+        for (int i = 0; i < 48000; ++i)
+        {
+            last = process (0.0f);
+
+            if (last != 0.0f && std::abs (last) <= 1e-8f)
+                ++tinyValues;
+        }
+
+        EXPECT_EQ (tinyValues, 0);
+        EXPECT_EQ (last, 0.0f);
+    }
+}
+
+TEST (FilterFlush, SectionFlushesStatesAtOrBelowThreshold)
+{
+    FilterSection section;
+    section.setCoefficients ({ 1.0f, 0.0f, 0.0f, -0.5f, 0.0f });
+    section.s1 = 2e-8f;
+
+    // y = 2e-8, s1 = 0.5 * y = 1e-8: flushed
+    EXPECT_FLOAT_EQ (section.process (0.0f), 2e-8f);
+    EXPECT_EQ (section.s1, 0.0f);
+    EXPECT_EQ (section.process (0.0f), 0.0f);
+}
+
+TEST (FilterAllPass, ResetClearsStatesAndKeepsCoefficients)
+{
+    allPassFilter filter;
+    filter.prototype = { 0.9f, -1.2f, 1.0f, -1.2f, 0.9f };
+    filter.nStages = 1;
+    filter.setCoefficients();
+
+    for (int i = 0; i < 100; ++i)
+        filter.process (1.0f);
+
+    filter.reset();
+
+    EXPECT_EQ (filter.stages[0].s1, 0.0f);
+    EXPECT_EQ (filter.stages[0].s2, 0.0f);
+    EXPECT_EQ (filter.stages[0].c.b0, 0.9f);
+    // with one stage in use the next stage's start-up coefficients stay untouched
+    EXPECT_EQ (filter.stages[1].c.b0, -0.5f);
+    EXPECT_FLOAT_EQ (filter.process (1.0f), 0.9f);
+}

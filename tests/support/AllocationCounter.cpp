@@ -1,0 +1,78 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local ScopedAllocationCounter* activeCounter = nullptr;
+
+void* allocate (std::size_t size)
+{
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    const auto align = static_cast<std::size_t> (alignment);
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+
+    if (void* p = std::aligned_alloc (align, rounded))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+void countAllocation() noexcept
+{
+    if (activeCounter != nullptr)
+        ++activeCounter->count;
+}
+
+ScopedAllocationCounter::ScopedAllocationCounter()
+    : previous (activeCounter)
+{
+    activeCounter = this;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    activeCounter = previous;
+}
+
+void* operator new (std::size_t size)
+{
+    countAllocation();
+    return allocate (size);
+}
+
+void* operator new[] (std::size_t size)
+{
+    countAllocation();
+    return allocate (size);
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    countAllocation();
+    return allocateAligned (size, alignment);
+}
+
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    countAllocation();
+    return allocateAligned (size, alignment);
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }

@@ -1,0 +1,142 @@
+#include "RenderOptions.h"
+#include "params/ParameterTable.h"
+
+const char* const kRenderUsage =
+    "Usage: quillfen-render [--in FILE] --out FILE [--preset FILE.json] [--set ID=VALUE]...\n"
+    "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N]\n"
+    "\n"
+    "Renders an audio file (WAV or AIFF) through Quillfen and writes a WAV file.\n"
+    "Without --in it renders a built-in demo signal.\n"
+    "\n"
+    "  --in FILE         input audio file\n"
+    "  --out FILE        output WAV file (never the input file)\n"
+    "  --preset FILE     state record or preset file (.json) to apply first\n"
+    "  --set ID=VALUE    set a parameter by id to a plain value, e.g. --set \"Phaser_On=1\"\n"
+    "  --bpm N           host tempo in beats per minute\n"
+    "  --block N         block size in samples (default 512)\n"
+    "  --sidechain FILE  audio file for the sidechain input\n"
+    "  --seconds N       length of the demo, or of the rendered part of the input\n"
+    "  --help            show this text\n";
+
+namespace
+{
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod (trimmed.toRawUTF8(), &end);
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+bool parseOverride (const juce::String& assignment, RenderOptions& options, juce::String& error)
+{
+    const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto valueText = assignment.fromFirstOccurrenceOf ("=", false, false);
+    if (! assignment.contains ("="))
+    {
+        error = "--set needs ID=VALUE, got '" + assignment + "'";
+        return false;
+    }
+
+    const int index = findParameterIndex (id);
+    if (index < 0)
+    {
+        error = "unknown parameter id '" + id + "' (see the ids in the preset files)";
+        return false;
+    }
+
+    const auto value = parseNumber (valueText);
+    if (! value)
+    {
+        error = "value '" + valueText + "' for " + id + " is not a number";
+        return false;
+    }
+
+    const auto& def = sParameterDefs.at (index);
+    if (*value < def.minValue || *value > def.maxValue)
+    {
+        error = "value " + valueText + " for " + id + " is outside its range "
+              + juce::String (def.minValue) + " to " + juce::String (def.maxValue);
+        return false;
+    }
+
+    options.overrides.emplace_back (index, (float) *value);
+    return true;
+}
+} // namespace
+
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions options;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            options.showHelp = true;
+            return options;
+        }
+
+        const bool takesValue = arg == "--in" || arg == "--out" || arg == "--preset" || arg == "--set"
+                             || arg == "--bpm" || arg == "--block" || arg == "--sidechain" || arg == "--seconds";
+        if (! takesValue)
+        {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size())
+        {
+            error = arg + " needs a value";
+            return std::nullopt;
+        }
+
+        const auto value = args[++i];
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+
+        if (arg == "--in") options.input = file;
+        else if (arg == "--out") options.output = file;
+        else if (arg == "--preset") options.preset = file;
+        else if (arg == "--sidechain") options.sidechain = file;
+        else if (arg == "--set")
+        {
+            if (! parseOverride (value, options, error))
+                return std::nullopt;
+        }
+        else
+        {
+            const auto number = parseNumber (value);
+            if (! number)
+            {
+                error = arg + " value '" + value + "' is not a number";
+                return std::nullopt;
+            }
+            if (arg == "--bpm")
+            {
+                if (*number < 10 || *number > 800) { error = "--bpm must be between 10 and 800"; return std::nullopt; }
+                options.bpm = *number;
+            }
+            else if (arg == "--block")
+            {
+                if (*number < 1 || *number > 65536 || *number != std::floor (*number)) { error = "--block must be a whole number from 1 to 65536"; return std::nullopt; }
+                options.blockSize = (int) *number;
+            }
+            else
+            {
+                if (*number <= 0 || *number > 3600) { error = "--seconds must be above 0 and at most 3600"; return std::nullopt; }
+                options.seconds = *number;
+            }
+        }
+    }
+
+    if (options.output == juce::File())
+    {
+        error = "--out FILE is required";
+        return std::nullopt;
+    }
+    return options;
+}

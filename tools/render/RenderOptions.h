@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+#include <vector>
+
+// What the command line asks the renderer to do.
+struct RenderOptions
+{
+    juce::File input, output, preset, sidechain;
+    std::vector<std::pair<int, float>> overrides; // parameter index, plain value
+    std::optional<double> bpm;
+    int blockSize = 512;
+    std::optional<double> seconds;
+    bool showHelp = false;
+};
+
+// Parses the arguments; on a mistake returns nothing and sets error to a message for the user.
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
+
+extern const char* const kRenderUsage;
