@@ -16,10 +16,13 @@ bool storedPlainInOldRecords (int index)
         || index == ParamIndex::Chorus_LFOFrac || index == ParamIndex::Wah_LFOFrac;
 }
 
-// A record's key with the framework's conversions, or the fallback when it is missing.
-juce::var valueOr (const juce::DynamicObject& record, const char* key, const juce::var& fallback)
+// A record's key, or the fallback when it is missing or holds no scalar (null, an
+// array or an object); numbers, strings and booleans convert as the framework does.
+juce::var valueOr (const juce::DynamicObject& record, const juce::Identifier& key, const juce::var& fallback)
 {
-    return record.hasProperty (key) ? record.getProperty (key) : fallback;
+    const auto& value = record.getProperty (key);
+    const bool scalar = value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString();
+    return scalar ? value : fallback;
 }
 } // namespace
 
@@ -113,10 +116,11 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     for (const auto& [index, def] : sParameterDefs)
     {
+        const auto stored = valueOr (record, def.name, {});
         float value = def.defaultValue;
-        if (record.hasProperty (def.name))
+        if (! stored.isVoid())
         {
-            value = (float) (double) record.getProperty (def.name);
+            value = (float) (double) stored;
             if (oldRecord && ! storedPlainInOldRecords (index))
                 value = def.minValue + (def.maxValue - def.minValue) * value;
         }

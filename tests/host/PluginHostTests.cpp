@@ -1,1 +1,119 @@
+// Loads the built VST3 and LV2 plug-ins with the framework's hosting classes and
+// checks what a host sees.
+
+#include "params/ParameterTable.h"
+
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::File lv2BundleInUserFolder()
+{
+    // The LV2 host looks only in the standard folders, so the bundle is copied into
+    // the test's own home.
+    const auto target = juce::File ("~/.lv2/Quillfen.lv2");
+    if (! target.isDirectory())
+        juce::File (QUILLFEN_LV2_DIR).copyDirectoryTo (target);
+    return target;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+        return {};
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
+{
+    EXPECT_EQ (plugin.getName(), "Quillfen");
+
+    // Buses
+    ASSERT_EQ (plugin.getBusCount (true), 2);
+    ASSERT_EQ (plugin.getBusCount (false), 1);
+    EXPECT_EQ (plugin.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (plugin.getBus (true, 1)->getName(), "Sidechain");
+
+    // Parameters: names, ranges (read back through their texts) and defaults. The
+    // wrappers add a host bypass parameter; LV2 hosts list parameters in their own order.
+    const auto& parameters = plugin.getParameters();
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* parameter : parameters)
+        byName[parameter->getName (100)] = parameter;
+    EXPECT_EQ (parameters.size(), byName.count ("Bypass") != 0 ? 81 : 80);
+
+    for (const auto& [index, def] : sParameterDefs)
+    {
+        auto* parameter = byName[def.name];
+        ASSERT_NE (parameter, nullptr) << def.name;
+        if (inIndexOrder)
+            EXPECT_EQ (parameters[index], parameter) << def.name;
+        EXPECT_NEAR (parameter->getText (0.0f, 64).getFloatValue(), def.minValue, 1e-3) << def.name;
+        EXPECT_NEAR (parameter->getText (1.0f, 64).getFloatValue(), def.maxValue, 1e-3 * def.maxValue) << def.name;
+        EXPECT_NEAR (parameter->getDefaultValue(), (def.defaultValue - def.minValue) / (def.maxValue - def.minValue), 1e-5) << def.name;
+    }
+
+    // State round trip: restoring a saved state gives the same state back
+    auto* wahFreq = byName["Wah_Freq"];
+    wahFreq->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock saved, restored;
+    plugin.getStateInformation (saved);
+    wahFreq->setValueNotifyingHost (0.75f);
+    plugin.setStateInformation (saved.getData(), (int) saved.getSize());
+    plugin.getStateInformation (restored);
+    EXPECT_EQ (restored, saved);
+
+    // Audio passes through with every effect off. An LV2 plug-in keeps the channel
+    // counts of its ports, so a refused stereo layout leaves the default one.
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled() };
+    stereo.outputBuses = { juce::AudioChannelSet::stereo() };
+    plugin.setBusesLayout (stereo);
+    plugin.prepareToPlay (48000.0, 256);
+
+    const int mainInputs = plugin.getChannelCountOfBus (true, 0);
+    ASSERT_GT (mainInputs, 0);
+    juce::AudioBuffer<float> input (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 256);
+    input.clear();
+    for (int c = 0; c < mainInputs; ++c)
+        for (int i = 0; i < 256; ++i)
+            input.setSample (c, i, 0.5f * std::sin (0.05f * (float) i + (float) c));
+
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer midi;
+    for (int repeat = 0; repeat < 4; ++repeat)
+    {
+        block.makeCopyOf (input);
+        plugin.processBlock (block, midi);
+    }
+    for (int c = 0; c < mainInputs; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_NEAR (block.getSample (c, i), input.getSample (c, i), 1e-5f) << c << ", " << i;
+    plugin.releaseResources();
+}
+} // namespace
+
+TEST (HostedPlugin, Vst3BundleLoadsAndBehaves)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, juce::File (QUILLFEN_VST3_PATH).getFullPathName());
+    ASSERT_NE (plugin, nullptr) << "no VST3 plug-in in " << QUILLFEN_VST3_PATH;
+    checkWhatAHostSees (*plugin, true);
+}
+
+TEST (HostedPlugin, Lv2BundleLoadsAndBehaves)
+{
+    lv2BundleInUserFolder();
+    juce::LV2PluginFormat format;
+    auto plugin = load (format, QUILLFEN_LV2_URI);
+    ASSERT_NE (plugin, nullptr) << "no LV2 plug-in with the URI " << QUILLFEN_LV2_URI;
+    checkWhatAHostSees (*plugin, false);
+}

@@ -1,0 +1,159 @@
+#include "core/Diagnostics.h"
+#include "core/UserPreferences.h"
+#include "editor/PluginEditor.h"
+#include "support/ProcessorFixture.h"
+
+using Frame = ProcessorFixture;
+
+TEST_F (Frame, AnswersTheFrameworkQueries)
+{
+    EXPECT_EQ (processor->getName(), "Quillfen");
+    EXPECT_FALSE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (Frame, OffersThreeActiveSevenPointOneBuses)
+{
+    ASSERT_EQ (processor->getBusCount (true), 2);
+    ASSERT_EQ (processor->getBusCount (false), 1);
+
+    const struct { bool isInput; int index; const char* name; } buses[] {
+        { true, 0, "Input" }, { false, 0, "Output" }, { true, 1, "Sidechain" },
+    };
+    for (const auto& expected : buses)
+    {
+        auto* bus = processor->getBus (expected.isInput, expected.index);
+        ASSERT_NE (bus, nullptr);
+        EXPECT_EQ (bus->getName(), expected.name);
+        EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::create7point1()) << expected.name;
+        EXPECT_TRUE (bus->isEnabled()) << expected.name;
+    }
+}
+
+TEST_F (Frame, RegistersEightyParametersInIndexOrder)
+{
+    const auto& hostParameters = processor->getParameters();
+    ASSERT_EQ (hostParameters.size(), 80);
+    EXPECT_EQ (processor->getValueTreeState().state.getType().toString(), "AudioParams");
+
+    for (const auto& [index, def] : sParameterDefs)
+    {
+        auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (hostParameters[index]);
+        ASSERT_NE (parameter, nullptr) << index;
+        EXPECT_EQ (parameter->getParameterID(), def.name);
+        EXPECT_EQ (parameter->getName (100), def.name);
+        EXPECT_EQ (parameter->range.start, def.minValue) << def.name;
+        EXPECT_EQ (parameter->range.end, def.maxValue) << def.name;
+        EXPECT_EQ (parameter->range.interval, 0.0f);
+        EXPECT_EQ (parameter->range.skew, 1.0f);
+        EXPECT_FLOAT_EQ (parameter->get(), def.defaultValue) << def.name;
+        EXPECT_EQ (parameter->isAutomatable(), def.automatable != 0) << def.name;
+    }
+}
+
+TEST_F (Frame, PrepareWithoutRateOrLengthKeepsTheOldOnes)
+{
+    processor->prepareToPlay (44100.0, 300);
+    processor->prepareToPlay (0.0, 0);
+    EXPECT_EQ (processor->sampleRate, 44100.0f);
+    EXPECT_EQ (processor->blockSize, 300);
+}
+
+TEST_F (Frame, PrepareClampsTheTotalInputToSixteenChannelsWithOneLogLine)
+{
+    Diagnostics::Capture log;
+    prepare (12, 12, 12);
+    EXPECT_EQ (processor->numInChannels, 12);
+    EXPECT_EQ (processor->totalInChannels, 16);
+    EXPECT_EQ (log.countNoticesContaining ("Quillfen prepareToPlay  In chan 12  total In 16  >  MAX_CHANNELS !!!!!!"), 1);
+
+    const auto printed = log.printed();
+    ASSERT_FALSE (printed.empty());
+    EXPECT_EQ (printed.back(), "\nQuillfen prepareToPlay  In chan 12  Out chan 12  total In 16\n");
+}
+
+TEST_F (Frame, InstanceCounterCountsConstructionsOnly)
+{
+    const int before = QuillfenAudioProcessor::sNewInstancesCnt;
+    auto first = std::make_unique<QuillfenAudioProcessor>();
+    EXPECT_EQ (QuillfenAudioProcessor::sNewInstancesCnt, before + 1);
+    auto second = std::make_unique<QuillfenAudioProcessor>();
+    EXPECT_EQ (QuillfenAudioProcessor::sNewInstancesCnt, before + 2);
+    first.reset();
+    EXPECT_EQ (QuillfenAudioProcessor::sNewInstancesCnt, before + 2);
+}
+
+TEST_F (Frame, StartsWithUnitChannelWeightsAndLfoNeighbourMaps)
+{
+    for (float weight : processor->channelWeights)
+        EXPECT_EQ (weight, 1.0f);
+
+    const std::map<int, int> next { { 0, 3 }, { 3, 9 }, { 9, 2 }, { 2, 4 }, { 4, 6 }, { 6, -1 } };
+    const std::map<int, int> prev { { 0, -1 }, { 3, 0 }, { 9, 3 }, { 2, 9 }, { 4, 2 }, { 6, 4 } };
+    EXPECT_EQ (processor->nextLfoType, next);
+    EXPECT_EQ (processor->prevLfoType, prev);
+}
+
+TEST_F (Frame, CreatesItsEditorAndRefreshesItOnRequest)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    ASSERT_NE (dynamic_cast<QuillfenAudioProcessorEditor*> (editor.get()), nullptr);
+
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    juce::Graphics g (image);
+    editor->paintEntireComponent (g, false);
+    processor->refreshEditor();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    processor->editorBeingDeleted (editor.get());
+}
+
+// The standalone application keeps its MIDI settings in the user preferences.
+class StandaloneFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserPreferences::storeFile().deleteFile();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    }
+    void TearDown() override { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
+TEST_F (StandaloneFrame, FirstStartReadsZeroForEveryMidiSetting)
+{
+    QuillfenAudioProcessor processor;
+    ASSERT_TRUE (processor.isStandaloneApplication());
+    EXPECT_EQ (processor.midiChannel, 0);
+    EXPECT_EQ (processor.midiProgChangeMode, 0);
+    EXPECT_EQ (processor.midiCCReceiveMode, 0);
+}
+
+TEST_F (StandaloneFrame, ReadsStoredSettingsAndWritesTheModesBack)
+{
+    UserPreferences::writeInt ("kAppPrefMidiChannel", -1);
+    UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", 1);
+
+    QuillfenAudioProcessor processor;
+    EXPECT_EQ (processor.midiChannel, -1);
+    EXPECT_EQ (processor.midiProgChangeMode, 0);
+    EXPECT_EQ (processor.midiCCReceiveMode, 1);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (UserPreferences::storeFile().loadFileAsString().contains ("kAppPrefMidiProgChangeMode"));
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 0);
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiCCReceiveMode"), 1);
+}
+
+TEST (UserPreferences, StoresIntegersUnderTheUsersApplicationDataFolder)
+{
+    EXPECT_EQ (UserPreferences::readInt ("neverWritten"), 0);
+    UserPreferences::writeInt ("kAppPrefMidiChannel", 7);
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiChannel"), 7);
+
+    const auto home = juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    EXPECT_TRUE (UserPreferences::storeFile().isAChildOf (home));
+    EXPECT_TRUE (UserPreferences::storeFile().existsAsFile());
+}
