@@ -28,6 +28,12 @@ FilterCoefficients designBandPass (float f, float q);
 // The design of smooth_IIR_filter::setCutOff for any type id.
 FilterCoefficients designIIR (int type, float f, float q);
 
+// The stage count a cascade runs: its setting, limited to the stages it holds.
+constexpr int stagesInUse (int setting, int available) noexcept
+{
+    return setting < available ? setting : available;
+}
+
 // One second-order section. An inactive section passes its input unchanged.
 struct FilterSection
 {
@@ -89,7 +95,7 @@ public:
     FilterSection stages[maxStages];
 
 private:
-    int usedStages() const noexcept { return nStages < maxStages ? nStages : maxStages; }
+    int usedStages() const noexcept { return stagesInUse (nStages, maxStages); }
 };
 
 // One ramped section with a designer; the wah's band-pass and high-pass.
@@ -126,5 +132,5 @@ public:
     int nStages = 4;
 
 private:
-    int usedStages() const noexcept { return nStages < maxStages ? nStages : maxStages; }
+    int usedStages() const noexcept { return stagesInUse (nStages, maxStages); }
 };

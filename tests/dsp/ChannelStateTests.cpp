@@ -189,6 +189,12 @@ TEST_F (ChannelStateTest, PreparedStateRunsBlocksWithoutAllocating)
     sidechain.prepare (512);
     state->startFixedFilterGlides();
 
+    {
+        ScopedAllocationCounter control;
+        sidechain.prepare (1024); // longer than prepared: grows
+        ASSERT_GT (control.getCount(), 0) << "the counter must see allocations";
+    }
+
     std::vector<float> block (512);
     std::mt19937 random { 7 };
     std::uniform_real_distribution<float> audio (-1.0f, 1.0f);

@@ -24,7 +24,7 @@ std::vector<float> run (Delayline& line, int n, float x = 0.0f)
 }
 
 // A line with its input fade and a delay of `samples` fully settled.
-struct SettledDelay : testing::Test
+struct DelaySettled : testing::Test
 {
     void settle (int samples)
     {
@@ -47,7 +47,7 @@ TEST (DelayLine, InputFadesInOverTheFirst1024Samples)
     EXPECT_EQ (out[1099], 1.0f);
 }
 
-TEST_F (SettledDelay, SteadyDelayReadsOneSampleLessThanItsLength)
+TEST_F (DelaySettled, SteadyDelayReadsOneSampleLessThanItsLength)
 {
     settle (10);
     ASSERT_EQ (line.getBufferLength(), 10);
@@ -62,14 +62,14 @@ TEST_F (SettledDelay, SteadyDelayReadsOneSampleLessThanItsLength)
         EXPECT_EQ (out[i], i == 9 ? 1.0f : 0.0f) << "sample " << i;
 }
 
-TEST_F (SettledDelay, ZeroMillisecondsIsStoredAsOneSample)
+TEST_F (DelaySettled, ZeroMillisecondsIsStoredAsOneSample)
 {
     settle (10);
     line.setDelayTime_ms (0.0f, msRate);
     EXPECT_EQ (line.getDelayTarget(), 1);
 }
 
-TEST_F (SettledDelay, OneSampleChangeJumpsLargerChangeGlidesOver4000Samples)
+TEST_F (DelaySettled, OneSampleChangeJumpsLargerChangeGlidesOver4000Samples)
 {
     struct Case
     {
@@ -101,7 +101,7 @@ TEST_F (SettledDelay, OneSampleChangeJumpsLargerChangeGlidesOver4000Samples)
 
 // While the delay shrinks at most one sample leaves per call, so the read
 // position moves by at most one sample per sample: a ramp input stays smooth.
-TEST_F (SettledDelay, GlideMovesTheReadPositionSmoothly)
+TEST_F (DelaySettled, GlideMovesTheReadPositionSmoothly)
 {
     settle (400);
     line.setDelayTime_ms (100.0f, msRate);
@@ -122,7 +122,7 @@ TEST_F (SettledDelay, GlideMovesTheReadPositionSmoothly)
     EXPECT_LE (largestStep, 2.0f * 1e-4f + 1e-6f);
 }
 
-TEST_F (SettledDelay, DepthZeroFreezesTheLfo)
+TEST_F (DelaySettled, DepthZeroFreezesTheLfo)
 {
     settle (20);
     const auto phase = line.lfo.getPhase();
@@ -135,7 +135,7 @@ TEST_F (SettledDelay, DepthZeroFreezesTheLfo)
 }
 
 // Depth 1 with the LFO at +1 reads the newest pair of samples.
-TEST_F (SettledDelay, FullDepthAtLfoTopReadsTheNewestSamples)
+TEST_F (DelaySettled, FullDepthAtLfoTopReadsTheNewestSamples)
 {
     settle (20);
     line.lfo.setFrequency (0.01f, msRate);
@@ -151,7 +151,7 @@ TEST_F (SettledDelay, FullDepthAtLfoTopReadsTheNewestSamples)
     }
 }
 
-TEST_F (SettledDelay, FullFeedbackStaysWithinTheClipLevel)
+TEST_F (DelaySettled, FullFeedbackStaysWithinTheClipLevel)
 {
     settle (50);
     line.feedback.setTarget (1.0f);
@@ -163,7 +163,7 @@ TEST_F (SettledDelay, FullFeedbackStaysWithinTheClipLevel)
     }
 }
 
-TEST_F (SettledDelay, NearSilentSamplesBypassTheSaturation)
+TEST_F (DelaySettled, NearSilentSamplesBypassTheSaturation)
 {
     settle (1);
     line.saturation.setTarget (1.0f);
@@ -182,7 +182,7 @@ TEST_F (SettledDelay, NearSilentSamplesBypassTheSaturation)
     EXPECT_NE (line.delay_line_out(), 0.5f);
 }
 
-TEST_F (SettledDelay, FiltersActOnlyInsideTheirRanges)
+TEST_F (DelaySettled, FiltersActOnlyInsideTheirRanges)
 {
     struct Case
     {
@@ -210,15 +210,15 @@ TEST (DelayLine, ExternalSweepSpansATenthOfTheDelay)
     Delayline line;
     line.setDelayTime_ms (101.0f, msRate);
 
+    // a ramp of 1e-4 per sample: values tell their age
     for (int i = 0; i < 5000; ++i)
-        line.delay_line_in ((float) i);
+        line.delay_line_in ((float) i * 1e-4f);
 
     // m = +1: e = 10.1 samples newer than the unswept read position
-    const auto newest = 4999.0f;
-    const auto unswept = newest - 100.0f;
-    EXPECT_NEAR (line.delay_line_out_mod (-1.0f), unswept, 1e-2f);
+    const auto unswept = (4999.0f - 100.0f) * 1e-4f;
+    EXPECT_NEAR (line.delay_line_out_mod (-1.0f), unswept, 1e-6f);
     const auto swept = line.delay_line_out_mod (1.0f);
-    EXPECT_NEAR (swept, unswept + 10.1f, 1e-2f);
+    EXPECT_NEAR (swept, unswept + 10.1f * 1e-4f, 1e-6f);
     EXPECT_EQ (line.getLastOut(), swept);
 }
 

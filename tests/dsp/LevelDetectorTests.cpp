@@ -37,7 +37,7 @@ TEST (LevelWindow, HoldsTwentyMillisecondsAtEachRate)
         window.updateLength (c.sampleRate);
 
         for (int i = 0; i < 5000; ++i)
-            window.push (i < 2500 ? 1.0f : 0.01f);
+            window.push (i < 1000 ? 1.0f : 0.01f);
 
         EXPECT_EQ (window.getLength(), c.length);
         EXPECT_EQ (window.size(), c.length);

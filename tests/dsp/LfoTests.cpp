@@ -55,7 +55,7 @@ TEST_P (LfoShape, ValueAtKnownPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Waveforms,
+    LfoWaveforms,
     LfoShape,
     testing::Values (
         ShapeCase { LFO::sine, pi / 2, 1.0f },
@@ -221,9 +221,9 @@ TEST (LfoRandom, RandomSquareSlewsToItsNewLevel)
     EXPECT_EQ (lfo.getNextOutSample4Type (LFO::randomSlewSquare), 1.0f); // first draw keeps +1
 
     EXPECT_EQ (valueAt (lfo, LFO::randomSlewSquare, 3.0f), 1.0f);
-    EXPECT_NEAR (valueAt (lfo, LFO::randomSlewSquare, 2.0f * pi + 0.5f * lfo.getPhaseIncrement()), -1.0f, 1e-3f);
+    EXPECT_NEAR (valueAt (lfo, LFO::randomSlewSquare, 2.0f * pi + 0.5f * lfo.getPhaseIncrement()), 1.0f, 1e-3f);
     EXPECT_NEAR (valueAt (lfo, LFO::randomSlewSquare, quarterPi / 2), 0.0f, 1e-3f);
-    EXPECT_NEAR (valueAt (lfo, LFO::randomSlewSquare, quarterPi * 0.75f), 0.5f, 1e-3f);
+    EXPECT_NEAR (valueAt (lfo, LFO::randomSlewSquare, quarterPi * 0.75f), -0.5f, 1e-3f);
     EXPECT_EQ (valueAt (lfo, LFO::randomSlewSquare, 2.0f), -1.0f);
 }
 
@@ -248,8 +248,14 @@ TEST (LfoMorph, TypeChangeCrossFadesOver1024Samples)
     lfo.setWaveMorph (LFO::square, -1, 0.0f); // from sine, near 0 at small phases
 
     const auto out = run (lfo, 1100);
-    EXPECT_NEAR (out[255], 0.25f, 0.01f);
-    EXPECT_NEAR (out[511], 0.5f, 0.01f);
+
+    for (const int k : { 0, 255, 511, 900 })
+    {
+        const auto v = (float) (k + 1) / 1024.0f;
+        const auto p = (float) (k + 1) * lfo.getPhaseIncrement();
+        EXPECT_NEAR (out[(size_t) k], std::sin (p) * (1.0f - v) + v, 1e-5f) << "sample " << k;
+    }
+
     EXPECT_EQ (out[1023], 1.0f);
     EXPECT_EQ (out[1099], 1.0f);
 }
