@@ -4,6 +4,7 @@
 #include "core/UserPreferences.h"
 #include "editor/PluginEditor.h"
 #include "params/MusicalTables.h"
+#include "presets/CocoaStuff.h"
 
 std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
 
@@ -39,6 +40,8 @@ QuillfenAudioProcessor::QuillfenAudioProcessor()
 
     scanPresetFolders();
     currentPresetIndex = getUserPresetIndx (currentUserPreset);
+    if (iCloudEnabled != 0)
+        startCloudLookup();
 
     loadDefault();
     presetModified = 0;
@@ -54,6 +57,8 @@ QuillfenAudioProcessor::QuillfenAudioProcessor()
 
 QuillfenAudioProcessor::~QuillfenAudioProcessor()
 {
+    if (sCloudScanner != nullptr)
+        sCloudScanner->remove_callback_client (this);
     editorRefresher.cancelPendingUpdate();
     for (const auto& [index, def] : sParameterDefs)
         valueTreeState->removeParameterListener (def.name, this);

@@ -2,6 +2,7 @@
 
 #include "params/ParameterSnapshot.h"
 #include "params/PluginParams.h"
+#include "presets/PresetHandler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -72,9 +73,24 @@ public:
 
     // Presets
     void scanPresetFolders();
+    juce::File getPresetDir (int localOnly);
+    juce::String getFullPathOfPreset (const juce::String& name);
     int getUserPresetIndx (const juce::String& name) const;
-    bool loadUserPreset (const juce::String& name, int keepMidiSettings);
+    int loadUserPreset (const juce::String& name, int fromHost);
+    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
+    void loadNextUserPreset();
+    void loadPrevUserPreset();
     void loadDefault();
+    void saveCurrentPreset();
+    void saveAsDefault();
+    void resetToDefault();
+    void removeCurrentPreset();
+    void copyFactoryPresets();
+
+    // Cloud preset folder
+    void startCloudLookup();
+    void get_iCloudContainerCallback (const std::string& path);
+    void rebuildCloudPresetList (const std::set<std::string>& paths);
 
     // System MIDI input
     void enableMidiReceive();
@@ -108,7 +124,12 @@ public:
     std::atomic<int> presetModified { 0 };
     juce::String currentUserPreset, presetComment, presetMadeBy;
     int iCloudEnabled = 0;
+    std::string iCloudContainerPath;
     int loadingUserPreset = 0;
+    // Guards the list and the current-preset members against host program calls
+    // on other threads; held only for short reads and writes, never across calls out.
+    juce::CriticalSection presetLock;
+    juce::File factoryPresetDir = PresetFiles::factoryFolder (wrapperType);
 
     // MIDI settings
     std::atomic<int> midiProgChangeMode { 0 }, midiCCReceiveMode { 0 };
@@ -141,6 +162,7 @@ private:
 
     std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
     EditorRefresher editorRefresher { *this };
+    DeferredProgramChange deferredProgramChange { [this] (int index) { setCurrentProgram (index); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuillfenAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillfenAudioProcessor)

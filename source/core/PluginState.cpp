@@ -106,10 +106,13 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
     pluginResizedW = (int) valueOr (record, "pluginResizedW", 0);
     pluginResizedH = (int) valueOr (record, "pluginResizedH", 0);
 
-    currentUserPreset = valueOr (record, "currentUserPreset", currentUserPreset).toString();
-    if (currentUserPreset.isNotEmpty())
-        if (auto found = userPresets.find (currentUserPreset); found != userPresets.end())
-            currentPresetIndex = (int) std::distance (userPresets.begin(), found);
+    {
+        const juce::ScopedLock presetListLock (presetLock); // host program calls may read these meanwhile
+        currentUserPreset = valueOr (record, "currentUserPreset", currentUserPreset).toString();
+        if (currentUserPreset.isNotEmpty())
+            if (auto found = userPresets.find (currentUserPreset); found != userPresets.end())
+                currentPresetIndex = (int) std::distance (userPresets.begin(), found);
+    }
 
     presetComment = valueOr (record, "PresetComment", juce::String()).toString();
     presetMadeBy = valueOr (record, "PresetMadeBy", juce::String()).toString();

@@ -38,6 +38,17 @@ int readInt (const juce::String& key)
 
 void writeInt (const juce::String& key, int value)
 {
+    writeString (key, juce::String (value));
+}
+
+juce::String readString (const juce::String& key)
+{
+    std::lock_guard<std::mutex> lock (storeMutex);
+    return openStore()->getValue (key);
+}
+
+void writeString (const juce::String& key, const juce::String& value)
+{
     std::lock_guard<std::mutex> lock (storeMutex);
     storeFile().getParentDirectory().createDirectory();
     auto store = openStore();

@@ -9,6 +9,9 @@ namespace UserPreferences
 {
     int readInt (const juce::String& key);
     void writeInt (const juce::String& key, int value);
+    // A key that was never written reads empty.
+    juce::String readString (const juce::String& key);
+    void writeString (const juce::String& key, const juce::String& value);
 
     juce::File storeFile();
 }

@@ -1,0 +1,85 @@
+#include "core/PluginProcessor.h"
+
+#include "core/Diagnostics.h"
+#include "presets/CocoaStuff.h"
+
+// The processor's side of the cloud preset folder: the container lookup, the
+// registration with the process's scanner and the list rebuild on every change.
+
+namespace
+{
+void cloudListCallback (void* client, std::set<std::string> paths)
+{
+    static_cast<QuillfenAudioProcessor*> (client)->rebuildCloudPresetList (paths);
+}
+
+// The file name of a path without its last extension.
+juce::String presetNameOf (const std::string& path)
+{
+    const auto fileName = juce::String::fromUTF8 (path.c_str()).fromLastOccurrenceOf ("/", false, false);
+    return fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+}
+} // namespace
+
+void QuillfenAudioProcessor::startCloudLookup()
+{
+    // A processor destroyed before the report arrives never gets it.
+    get_iCloudContainerURL ([safeThis = juce::WeakReference<QuillfenAudioProcessor> (this)] (void*, std::string path)
+    {
+        if (auto* self = safeThis.get())
+            self->get_iCloudContainerCallback (path);
+    }, this);
+}
+
+void QuillfenAudioProcessor::get_iCloudContainerCallback (const std::string& path)
+{
+    iCloudContainerPath = path;
+
+    if (sCloudScanner != nullptr)
+    {
+        sCloudScanner->set_callback (cloudListCallback, this);
+        cloudListCallback (this, *sCloudScanner->getCloudDocs());
+        // After the last client has left the query is stopped; a newcomer restarts it
+        // so that its list keeps following the folder.
+        if (! sCloudScanner->isQueryRunning())
+            sCloudScanner->startQuery();
+    }
+    else if (auto* scanner = new (std::nothrow) iCloudDocScanner (getCloudDocService()))
+    {
+        sCloudScanner = scanner;
+        sCloudScanner->set_callback (cloudListCallback, this);
+        sCloudScanner->startQuery();
+    }
+    else
+    {
+        Diagnostics::notice ("Quillfen can't CREATE Cloudscanner !!!!  for : %lx",
+                             (unsigned long) reinterpret_cast<std::uintptr_t> (this));
+    }
+
+    if (getActiveEditor() != nullptr)
+        refreshEditor();
+}
+
+void QuillfenAudioProcessor::rebuildCloudPresetList (const std::set<std::string>& paths)
+{
+    {
+        const juce::ScopedLock lock (presetLock);
+        std::set<juce::String> names;
+        for (const auto& name : userPresets)
+            if (name.endsWith (".local"))
+                names.insert (name);
+
+        for (const auto& path : paths)
+            if (const auto name = presetNameOf (path); name != "QuillfenDefault")
+                names.insert (name);
+
+        userPresets = std::move (names);
+        currentPresetIndex = getUserPresetIndx (currentUserPreset);
+    }
+
+    if (getActiveEditor() != nullptr)
+    {
+        updateHostDisplay();
+        refreshEditor();
+    }
+}

@@ -1,0 +1,413 @@
+#include "presets/PresetTestSupport.h"
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+struct HostDisplayCounter : juce::AudioProcessorListener
+{
+    int changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++changes; }
+};
+} // namespace
+
+using PresetList = PresetFolders;
+
+TEST_F (PresetList, NoPresetFilesGiveAnEmptyProgramList)
+{
+    auto p = makeProcessor();
+    EXPECT_EQ (p->iCloudEnabled, 1); // a plug-in creates its cloud stand-in folder
+    EXPECT_TRUE (cloudDir().isDirectory());
+    EXPECT_TRUE (p->userPresets.empty());
+    EXPECT_EQ (p->getNumPrograms(), 0);
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_EQ (p->getProgramName (0), "");
+
+    p->loadNextUserPreset();
+    p->loadPrevUserPreset();
+    EXPECT_EQ (p->currentUserPreset, "");
+}
+
+TEST_F (PresetList, ListsBothFoldersInStringOrderWithLocalSuffix)
+{
+    writeFile (cloudDir().getChildFile ("Lead.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("apple.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("Zed.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("QuillfenDefault.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("notes.txt"), "x");
+    writeFile (cloudDir().getChildFile ("deeper/Hidden.json"), recordWithGain (1));
+    writeFile (localDir().getChildFile ("Lead.json"), recordWithGain (2));
+    writeFile (localDir().getChildFile ("QuillfenDefault.json"), recordWithGain (2));
+
+    auto p = makeProcessor();
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead", "Lead.local", "Zed", "apple" }));
+    EXPECT_EQ (p->getProgramName (1), "Lead.local");
+    EXPECT_EQ (p->getProgramName (4), "");
+    EXPECT_EQ (p->getProgramName (-1), "");
+
+    // Each name loads its own file.
+    EXPECT_EQ (p->loadUserPreset ("Lead.local", 0), 0);
+    EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
+    EXPECT_EQ (p->loadUserPreset ("Lead", 0), 0);
+    EXPECT_FLOAT_EQ (inGain (*p), 1.0f);
+}
+
+//==============================================================================
+using DefaultPreset = PresetFolders;
+
+TEST_F (DefaultPreset, NewInstanceStartsFromItWithItsMidiSettingsButNotItsWeights)
+{
+    writeFile (cloudDir().getChildFile ("QuillfenDefault.json"),
+               recordWithGain (4, ", \"currentUserPreset\": \"Old\", \"midi_progr_change_channel\": 3, "
+                                  "\"midi_progr_change_mode\": 1, \"channel_weights\": [0.5, 0.5]"));
+    auto p = makeProcessor();
+    EXPECT_FLOAT_EQ (inGain (*p), 4.0f);
+    EXPECT_EQ (p->midiChannel, 3);
+    EXPECT_EQ (p->midiProgChangeMode, 1);
+    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_FLOAT_EQ (p->channelWeights[0], 1.0f);
+}
+
+TEST_F (DefaultPreset, FilesShorterThanTwoBytesAreIgnored)
+{
+    for (const char* text : { "", "{" })
+    {
+        writeFile (cloudDir().getChildFile ("QuillfenDefault.json"), text);
+        auto p = makeProcessor();
+        p->currentUserPreset = "kept";
+        p->setParameterValue (ParamIndex::InGain, 7.0f);
+        p->loadDefault();
+        EXPECT_FLOAT_EQ (inGain (*p), 7.0f) << "default file '" << text << "'";
+        EXPECT_EQ (p->currentUserPreset, "kept");
+    }
+}
+
+TEST_F (DefaultPreset, SaveAsDefaultThenResetAndNewInstancesUseIt)
+{
+    writeFile (cloudDir().getChildFile ("Lead.json"), recordWithGain (1));
+    auto p = makeProcessor();
+    ASSERT_EQ (p->loadUserPreset ("Lead", 0), 0);
+    p->setParameterValue (ParamIndex::InGain, 6.0f);
+    p->saveAsDefault();
+    EXPECT_TRUE (cloudDir().getChildFile ("QuillfenDefault.json").existsAsFile());
+    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead" }));
+
+    p->setParameterValue (ParamIndex::InGain, -3.0f);
+    p->presetComment = "note";
+    p->resetToDefault();
+    EXPECT_FLOAT_EQ (inGain (*p), 6.0f);
+    EXPECT_EQ (p->presetModified, 0);
+
+    EXPECT_FLOAT_EQ (inGain (*makeProcessor()), 6.0f);
+}
+
+TEST_F (DefaultPreset, ResetWithoutDefaultFileGivesTableDefaultsAndKeepsTheName)
+{
+    writeFile (cloudDir().getChildFile ("Lead.json"), recordWithGain (1, ", \"PresetComment\": \"c\""));
+    auto p = makeProcessor();
+    ASSERT_EQ (p->loadUserPreset ("Lead", 0), 0);
+    p->resetToDefault();
+    EXPECT_FLOAT_EQ (inGain (*p), 0.0f);
+    EXPECT_EQ (p->currentUserPreset, "Lead");
+    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (p->presetComment, "");
+    EXPECT_EQ (p->presetModified, 1);
+}
+
+//==============================================================================
+using PresetSave = PresetFolders;
+
+TEST_F (PresetSave, CloudAndLocalNamesGoToTheirFolders)
+{
+    auto p = makeProcessor();
+    const juce::String madeBy = "Ann", comment = "bright";
+    p->setParameterValue (ParamIndex::InGain, 3.0f);
+    p->writeUserPreset ("Lead", &madeBy, &comment);
+    p->setParameterValue (ParamIndex::InGain, -3.0f);
+    p->writeUserPreset ("Lead.local", nullptr, nullptr);
+
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead", "Lead.local" }));
+    EXPECT_EQ (p->currentUserPreset, "Lead.local");
+    EXPECT_EQ (p->currentPresetIndex, 1);
+    EXPECT_EQ (p->presetModified, 0);
+
+    const auto cloudRecord = juce::JSON::parse (cloudDir().getChildFile ("Lead.json"));
+    EXPECT_EQ (cloudRecord["currentUserPreset"].toString(), "Lead");
+    EXPECT_EQ (cloudRecord["PresetMadeBy"].toString(), "Ann");
+    EXPECT_EQ (cloudRecord["PresetComment"].toString(), "bright");
+    EXPECT_DOUBLE_EQ ((double) cloudRecord["In Gain"], 3.0);
+    EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (localDir().getChildFile ("Lead.json"))["In Gain"], -3.0);
+    EXPECT_EQ (juce::JSON::parse (localDir().getChildFile ("Lead.json"))["PresetMadeBy"].toString(), "Ann");
+}
+
+TEST_F (PresetSave, ListedNameThatIsNotCurrentIsOverwrittenAndCurrentStays)
+{
+    writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("B.json"), recordWithGain (2));
+    auto p = makeProcessor();
+    ASSERT_EQ (p->loadUserPreset ("B", 0), 0);
+    p->setParameterValue (ParamIndex::InGain, 9.0f);
+
+    p->writeUserPreset ("A", nullptr, nullptr);
+    EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("A.json"))["In Gain"], 9.0);
+    EXPECT_EQ (p->currentUserPreset, "B");
+    EXPECT_EQ (p->currentPresetIndex, 1);
+    EXPECT_EQ (p->presetModified, 0);
+
+    p->saveCurrentPreset();
+    EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("B.json"))["In Gain"], 9.0);
+}
+
+TEST_F (PresetSave, NamesThatWouldLeaveThePresetFolderAreRefused)
+{
+    auto p = makeProcessor();
+    const juce::String comment = "changed";
+    for (const char* name : { "", "..", "../Escape", "a/b", "..\\x", "../Escape.local", ".local", "/tmp/abs" })
+    {
+        Diagnostics::Capture capture;
+        p->writeUserPreset (name, nullptr, &comment);
+        EXPECT_EQ (capture.countNoticesContaining ("no valid file name"), 1) << name;
+        EXPECT_EQ (p->presetComment, "") << name;
+    }
+    EXPECT_TRUE (p->userPresets.empty());
+    EXPECT_FALSE (cloudDir().getSiblingFile ("Escape.json").exists());
+    EXPECT_FALSE (localDir().getSiblingFile ("Escape.json").exists());
+    EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+
+    // Groups and other characters keep working.
+    const auto name = juce::String (juce::CharPointer_UTF8 ("Pads:Slow *\xc3\xa9"));
+    p->writeUserPreset (name, nullptr, nullptr);
+    EXPECT_TRUE (cloudDir().getChildFile (name + ".json").existsAsFile());
+    EXPECT_EQ (p->currentUserPreset, name);
+}
+
+TEST_F (PresetSave, FailedWriteChangesNothingAndLeavesNoTemporaryFile)
+{
+    auto p = makeProcessor();
+    // A folder where the file should go makes the final rename fail, even for root.
+    ASSERT_TRUE (cloudDir().getChildFile ("Lead.json").createDirectory().wasOk());
+    p->currentUserPreset = "Before";
+    const juce::String comment = "new";
+
+    Diagnostics::Capture capture;
+    p->writeUserPreset ("Lead", nullptr, &comment);
+    EXPECT_EQ (capture.countNoticesContaining ("\nQuillfen preset file : " + cloudDir().getChildFile ("Lead.json").getFullPathName().toStdString()
+                                               + " could NOT be created !!!!\n"), 1);
+    EXPECT_TRUE (p->userPresets.empty());
+    EXPECT_EQ (p->currentUserPreset, "Before");
+    EXPECT_EQ (p->presetComment, "");
+    EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFiles, "*"), 0); // hidden ones included
+}
+
+TEST_F (PresetSave, OverwriteReplacesTheFileInOneStep)
+{
+    writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
+    auto p = makeProcessor();
+    const auto before = cloudDir().getChildFile ("A.json");
+    const auto inode = [] (const juce::File& f) { struct stat s {}; ::stat (f.getFullPathName().toRawUTF8(), &s); return s.st_ino; };
+    const auto oldInode = inode (before);
+    p->writeUserPreset ("A", nullptr, nullptr);
+    // A new file took the old one's place, rather than the old one being truncated.
+    EXPECT_NE (inode (before), oldInode);
+}
+
+//==============================================================================
+using PresetLoad = PresetFolders;
+
+TEST_F (PresetLoad, KeepsMidiSettingsAndTellsTheHostOnlyForOwnRequests)
+{
+    writeFile (cloudDir().getChildFile ("Lead.json"),
+               recordWithGain (2, ", \"midi_progr_change_channel\": 9, \"midi_progr_change_mode\": 2, "
+                                  "\"midi_CC_receive_mode\": 1, \"midi_receive_from_DAW\": 1"));
+    auto p = makeProcessor();
+    HostDisplayCounter host;
+    p->addListener (&host);
+    p->midiChannel = 4;
+    p->midiProgChangeMode = 0;
+    p->midiCCReceiveMode = 0;
+    p->midiReceiveFromDAW = 0;
+    p->setParameterValue (ParamIndex::InGain, 5.0f);
+
+    EXPECT_EQ (p->loadUserPreset ("Lead", 1), 0);
+    EXPECT_EQ (host.changes, 0);
+    EXPECT_EQ (p->loadUserPreset ("Lead", 0), 0);
+    EXPECT_EQ (host.changes, 1);
+
+    EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
+    EXPECT_EQ (p->midiChannel, 4);
+    EXPECT_EQ (p->midiProgChangeMode, 0);
+    EXPECT_EQ (p->midiCCReceiveMode, 0);
+    EXPECT_EQ (p->midiReceiveFromDAW, 0);
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 0);
+    EXPECT_EQ (p->currentUserPreset, "Lead");
+    EXPECT_EQ (p->currentPresetIndex, 0);
+    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_EQ (p->loadingUserPreset, 0);
+    p->removeListener (&host);
+}
+
+TEST_F (PresetLoad, UnlistedNameDoesNothingAndMissingFileIsLogged)
+{
+    writeFile (cloudDir().getChildFile ("Gone.json"), recordWithGain (2));
+    auto p = makeProcessor();
+    cloudDir().getChildFile ("Gone.json").deleteFile();
+
+    Diagnostics::Capture capture;
+    EXPECT_EQ (p->loadUserPreset ("Unknown", 0), 0);
+    EXPECT_TRUE (capture.notices().empty());
+    EXPECT_EQ (p->loadUserPreset ("Gone", 0), -1);
+    EXPECT_EQ (capture.countNoticesContaining ("\nQuillfen : selected preset Gone does NOT exists !\n"), 1);
+    EXPECT_EQ (p->currentUserPreset, "");
+}
+
+TEST_F (PresetLoad, SteppingStaysInsideTheGroupWithoutWrapping)
+{
+    for (const char* name : { "Pads:A", "Pads:B", "Pads:Zoom", "Plucks:A", "Solo" })
+        writeFile (cloudDir().getChildFile (juce::String (name) + ".json"), recordWithGain (1));
+    auto p = makeProcessor();
+
+    struct Case { const char* from; bool forward; const char* expected; };
+    const Case cases[] = {
+        { "Pads:A", true, "Pads:B" },
+        { "Pads:B", false, "Pads:A" },
+        { "Pads:Zoom", true, "Pads:Zoom" },  // Plucks:A is another group
+        { "Plucks:A", false, "Plucks:A" },
+        { "Solo", true, "Solo" },            // the end of the list
+        { "Pads:A", false, "Pads:A" },       // the start of the list
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (p->loadUserPreset (c.from, 0), 0);
+        c.forward ? p->loadNextUserPreset() : p->loadPrevUserPreset();
+        EXPECT_EQ (p->currentUserPreset, c.expected) << c.from << (c.forward ? " next" : " prev");
+    }
+
+    // After the default preset nothing is current, so stepping does nothing.
+    writeFile (cloudDir().getChildFile ("QuillfenDefault.json"), recordWithGain (3));
+    p->loadDefault();
+    p->loadNextUserPreset();
+    EXPECT_EQ (p->currentUserPreset, "");
+}
+
+//==============================================================================
+using PresetPrograms = PresetFolders;
+
+TEST_F (PresetPrograms, ProgramIndexSelectsThePresetAndOutOfRangeOnlyRefreshes)
+{
+    writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("B.json"), recordWithGain (2));
+    auto p = makeProcessor();
+
+    p->setCurrentProgram (1);
+    EXPECT_EQ (p->currentUserPreset, "B");
+    EXPECT_EQ (p->getCurrentProgram(), 1);
+
+    for (int index : { -1, 2 })
+    {
+        const int refreshes = p->editorRefreshRequests;
+        p->setCurrentProgram (index);
+        EXPECT_EQ (p->currentUserPreset, "B") << index;
+        EXPECT_GT (p->editorRefreshRequests, refreshes) << index;
+    }
+}
+
+TEST_F (PresetPrograms, HostThreadsGetConsistentAnswersAndChoicesReachTheMessageThread)
+{
+    for (int i = 0; i < 20; ++i)
+        writeFile (cloudDir().getChildFile ("P" + juce::String (i).paddedLeft ('0', 2) + ".json"), recordWithGain ((float) i));
+    auto p = makeProcessor();
+
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        while (! stop)
+            for (int i = 0; i < p->getNumPrograms() + 1; ++i)
+                (void) (p->getProgramName (i).length() + p->getCurrentProgram());
+    });
+    for (int round = 0; round < 50; ++round)
+    {
+        p->writeUserPreset ("Extra", nullptr, nullptr);
+        p->removeCurrentPreset();
+    }
+    stop = true;
+    host.join();
+
+    std::thread ([&] { p->setCurrentProgram (5); }).join();
+    EXPECT_EQ (p->currentUserPreset, ""); // not applied on the host's thread
+    EXPECT_TRUE (pumpUntil ([&] { return p->currentUserPreset == "P05"; }));
+    EXPECT_FLOAT_EQ (inGain (*p), 5.0f);
+}
+
+//==============================================================================
+using PresetRemove = PresetFolders;
+
+TEST_F (PresetRemove, RemovesTheCurrentPresetOnly)
+{
+    writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("B.json"), recordWithGain (2));
+    auto p = makeProcessor();
+
+    p->removeCurrentPreset(); // nothing current
+    EXPECT_EQ (p->userPresets.size(), 2u);
+
+    // A restored project names a preset that is not listed; the index still points at B.
+    ASSERT_EQ (p->loadUserPreset ("B", 0), 0);
+    juce::MemoryBlock record;
+    p->currentUserPreset = "Elsewhere";
+    p->getStateInformation (record);
+    p->setStateInformation (record.getData(), (int) record.getSize());
+    p->removeCurrentPreset();
+    EXPECT_TRUE (cloudDir().getChildFile ("B.json").existsAsFile());
+
+    ASSERT_EQ (p->loadUserPreset ("B", 0), 0);
+    p->setParameterValue (ParamIndex::InGain, 4.0f);
+    p->removeCurrentPreset();
+    EXPECT_FALSE (cloudDir().getChildFile ("B.json").exists());
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "A" }));
+    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (p->presetModified, 0);
+}
+
+//==============================================================================
+using PresetFactory = PresetFolders;
+
+TEST_F (PresetFactory, CopyReplacesListedPresetsAndAddsNewOnesWithoutApplyingThem)
+{
+    const auto factory = base().getChildFile ("factory/Resources");
+    writeFile (factory.getChildFile ("Lush.json"), recordWithGain (8));
+    writeFile (factory.getChildFile ("Fresh.json"), recordWithGain (9));
+    writeFile (factory.getChildFile ("readme.txt"), "x");
+    writeFile (cloudDir().getChildFile ("Lush.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("Mine.json"), recordWithGain (2));
+
+    auto p = makeProcessor();
+    p->factoryPresetDir = factory;
+    ASSERT_EQ (p->loadUserPreset ("Mine", 0), 0);
+    p->copyFactoryPresets();
+
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Fresh", "Lush", "Mine" }));
+    EXPECT_EQ (cloudDir().getChildFile ("Lush.json").loadFileAsString(), factory.getChildFile ("Lush.json").loadFileAsString());
+    EXPECT_EQ (cloudDir().getChildFile ("Fresh.json").loadFileAsString(), factory.getChildFile ("Fresh.json").loadFileAsString());
+    EXPECT_EQ (p->currentUserPreset, "Fresh");
+    EXPECT_EQ (p->currentPresetIndex, 0);
+    EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
+
+    p->factoryPresetDir = base().getChildFile ("nowhere");
+    p->copyFactoryPresets();
+    EXPECT_EQ (p->userPresets.size(), 3u);
+}
+
+TEST_F (PresetFactory, FolderBesideTheBinaryOfEachFormat)
+{
+    const auto binaryFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    EXPECT_EQ (PresetFiles::factoryFolder (juce::AudioProcessor::wrapperType_VST3), binaryFolder.getSiblingFile ("Resources"));
+    EXPECT_EQ (PresetFiles::factoryFolder (juce::AudioProcessor::wrapperType_LV2), binaryFolder.getChildFile ("Resources"));
+    EXPECT_EQ (PresetFiles::factoryFolder (juce::AudioProcessor::wrapperType_Standalone), binaryFolder.getChildFile ("Resources"));
+}
