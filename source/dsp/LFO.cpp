@@ -254,6 +254,10 @@ float LFO::getNextRandomSquarewaveSlewRateLimitedOutSample (bool wrapped) noexce
 //==============================================================================
 void LFO::setFrequency (float hz, float newSampleRate) noexcept
 {
+    // An infinite phase step would never wrap: such a call is ignored.
+    if (! (newSampleRate > 0.0f) || ! std::isfinite (hz))
+        return;
+
     frequency = hz;
     sampleRate = newSampleRate;
     phaseIncrement = hz > 0.0f ? (float) ((double) hz * twoPi / (double) newSampleRate) : 1.0f;

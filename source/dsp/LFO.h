@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "dsp/Filters.h"
 #include "dsp/LinearRamp.h"
 
@@ -49,7 +51,7 @@ public:
     void setWaveMorph (int newType, int newBlend, float fraction) noexcept;
 
     void resetPhase() noexcept { phase = 0.0f; }
-    void setPhase (float newPhase) noexcept { phase = newPhase; }
+    void setPhase (float newPhase) noexcept { phase = std::isfinite (newPhase) ? (float) std::fmod ((double) newPhase, 6.283185307179586) : 0.0f; }
 
     float getPhase() const noexcept { return phase; }
     float getPhaseIncrement() const noexcept { return phaseIncrement; }

@@ -5,6 +5,10 @@
 
 void SummingFifo::push (float v) noexcept
 {
+    // A NaN or infinity would stay in the running sum long after it left the window.
+    if (! std::isfinite (v))
+        v = 0.0f;
+
     if (values.isFull())
         dropOldest();
 

@@ -125,7 +125,9 @@ float Delayline::delay_line_out_mod (float m) noexcept
 
 void Delayline::setDelayTime_ms (float ms, float sampleRate) noexcept
 {
-    const auto d = std::min ((int) (ms * sampleRate / 1000.0f), maxDelaySamples);
+    // Clamped in floating point first: converting an out-of-range value to int is undefined.
+    const auto samples = ms * sampleRate / 1000.0f;
+    const auto d = std::isfinite (samples) ? (int) std::clamp (samples, 0.0f, (float) maxDelaySamples) : delay_target;
 
     if (d == delay_target)
         return;
