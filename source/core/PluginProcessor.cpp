@@ -203,6 +203,7 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     juce::ScopedNoDenormals noDenormals;
     processBlockBypassed (buffer, midi);
+    handleHostMidi (midi);
 }
 
 //==============================================================================
@@ -318,36 +319,6 @@ void QuillfenAudioProcessor::EditorRefresher::handleAsyncUpdate()
 }
 
 //==============================================================================
-juce::pointer_sized_int QuillfenAudioProcessor::handleVstPluginCanDo (juce::int32, juce::pointer_sized_int, void*, float)
-{
-    return 0;
-}
-
-juce::pointer_sized_int QuillfenAudioProcessor::handleVstManufacturerSpecific (juce::int32, juce::pointer_sized_int, void*, float)
-{
-    return 0;
-}
-
-void QuillfenAudioProcessor::handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback)
-{
-    hostCallback = std::move (callback);
-}
-
-void QuillfenAudioProcessor::sendPresetMetadata()
-{
-    // Hosts of this build have no vendor channel for preset metadata yet.
-}
-
-//==============================================================================
-void QuillfenAudioProcessor::enableMidiReceive()
-{
-    // The system MIDI input is not available in this build yet.
-}
-
-void QuillfenAudioProcessor::disconnectMidiSources()
-{
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new QuillfenAudioProcessor();

@@ -2,6 +2,8 @@
 
 #include "params/ParameterSnapshot.h"
 #include "params/PluginParams.h"
+#include "midi/MidiDispatcher.h"
+#include "midi/MidiWrapper.h"
 #include "presets/PresetHandler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,9 +94,18 @@ public:
     void get_iCloudContainerCallback (const std::string& path);
     void rebuildCloudPresetList (const std::set<std::string>& paths);
 
-    // System MIDI input
+    // MIDI input. midiReceiveCallback is where both paths deliver; it and
+    // handleHostMidi are safe on the audio thread.
     void enableMidiReceive();
     void disconnectMidiSources();
+    void midiReceiveCallback (int status, int channel, int data1, int data2) noexcept;
+    void handleHostMidi (juce::MidiBuffer& midi) noexcept;
+
+    // MIDI settings as the settings page changes them
+    void setMidiProgChangeMode (int mode);
+    void setMidiChannel (int channel);
+    void setMidiCCReceiveMode (int mode);
+    void setMidiReceiveFromDAW (bool fromHost);
 
     bool isStandaloneApplication() const noexcept { return wrapperType == wrapperType_Standalone; }
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
@@ -136,6 +147,11 @@ public:
     std::atomic<int> midiChannel { -1 };
     std::atomic<int> midiReceiveFromDAW { 0 };
 
+    // Read by the wah on the audio thread.
+    static constexpr int wahControllerNumber = 1;
+    std::atomic<int> wahControllerValue { 0 };
+    std::atomic<int> noteVelocity { 0 };
+
     // Host vendor extension
     std::function<VstHostCallbackType> hostCallback;
     int nksViewMode = 0;
@@ -163,6 +179,11 @@ private:
     std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
     EditorRefresher editorRefresher { *this };
     DeferredProgramChange deferredProgramChange { [this] (int index) { setCurrentProgram (index); } };
+
+    // Declared last so that the system MIDI input closes first and no MIDI arrives
+    // while the rest is destroyed.
+    MidiDispatcher midiDispatcher { *this };
+    std::unique_ptr<MIDI_WRAPPER::midi_wrapper> midiWrapper;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuillfenAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillfenAudioProcessor)

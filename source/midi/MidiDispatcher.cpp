@@ -1,0 +1,35 @@
+#include "midi/MidiDispatcher.h"
+
+#include "core/PluginProcessor.h"
+#include "midi/MidiHandlers.h"
+
+void MidiDispatcher::post (const MidiEvent& event) noexcept
+{
+    if (events.push (event))
+        triggerAsyncUpdate();
+}
+
+void MidiDispatcher::requestEnable() noexcept
+{
+    enableRequested = true;
+    triggerAsyncUpdate();
+}
+
+void MidiDispatcher::requestDisconnect() noexcept
+{
+    disconnectRequested = true;
+    triggerAsyncUpdate();
+}
+
+void MidiDispatcher::handleAsyncUpdate()
+{
+    // Disconnecting first lets a later request to open again win.
+    if (disconnectRequested.exchange (false))
+        processor.disconnectMidiSources();
+    if (enableRequested.exchange (false))
+        processor.enableMidiReceive();
+
+    MidiEvent event;
+    while (events.pop (event))
+        handleMidiEvent (processor, event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "midi/MidiEventQueue.h"
+
+#include <juce_events/juce_events.h>
+
+class QuillfenAudioProcessor;
+
+// A received message as the message thread handles it.
+struct MidiEvent
+{
+    enum class Handler : std::uint8_t { none, programChange, controlChange };
+
+    int status = 0, channel = 0, data1 = 0, data2 = 0;
+    Handler handler = Handler::none;
+};
+
+// Hands MIDI work from the audio and MIDI receive threads to the message thread:
+// each received message (logged there and given to its handler, in arrival order),
+// and requests to open or disconnect the system input, which creates system objects.
+// Posting neither locks nor allocates.
+class MidiDispatcher : private juce::AsyncUpdater
+{
+public:
+    explicit MidiDispatcher (QuillfenAudioProcessor& owner) : processor (owner) {}
+    ~MidiDispatcher() override { cancelPendingUpdate(); }
+
+    void post (const MidiEvent& event) noexcept;
+    void requestEnable() noexcept;
+    void requestDisconnect() noexcept;
+
+private:
+    void handleAsyncUpdate() override;
+
+    QuillfenAudioProcessor& processor;
+    MidiEventQueue<MidiEvent, 1024> events;
+    std::atomic<bool> enableRequested { false }, disconnectRequested { false };
+};
