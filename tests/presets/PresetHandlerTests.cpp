@@ -411,3 +411,57 @@ TEST_F (PresetFactory, FolderBesideTheBinaryOfEachFormat)
     EXPECT_EQ (PresetFiles::factoryFolder (juce::AudioProcessor::wrapperType_LV2), binaryFolder.getChildFile ("Resources"));
     EXPECT_EQ (PresetFiles::factoryFolder (juce::AudioProcessor::wrapperType_Standalone), binaryFolder.getChildFile ("Resources"));
 }
+
+TEST_F (PresetFactory, ShippedPresetsAreCompleteGroupedRecordsThatCopyAndLoad)
+{
+    const auto shipped = juce::File (__FILE__).getParentDirectory().getParentDirectory().getSiblingFile ("resources/presets");
+    const auto files = shipped.findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_GE (files.size(), 12);
+
+    auto p = makeProcessor();
+    for (const auto& file : files)
+    {
+        const auto record = juce::JSON::parse (file);
+        const auto name = file.getFileNameWithoutExtension();
+        EXPECT_EQ ((int) record["version"], 66564) << name;
+        EXPECT_EQ (record["currentUserPreset"].toString(), name);
+        EXPECT_TRUE (name.containsChar (':')) << name;
+        EXPECT_TRUE (record["PresetComment"].toString().isNotEmpty()) << name;
+        EXPECT_TRUE (record["PresetMadeBy"].toString().isNotEmpty()) << name;
+        for (const auto& [index, def] : sParameterDefs)
+            EXPECT_TRUE (record.hasProperty (def.name)) << name << " lacks " << def.name;
+    }
+
+    p->factoryPresetDir = shipped;
+    p->copyFactoryPresets();
+    ASSERT_EQ (p->getNumPrograms(), files.size());
+    for (int i = 0; i < p->getNumPrograms(); ++i)
+    {
+        p->setCurrentProgram (i);
+        EXPECT_EQ (p->currentUserPreset, p->getProgramName (i));
+        EXPECT_EQ (p->presetModified, 0);
+    }
+}
+
+//==============================================================================
+// The standalone application lists the cloud folder only once its container is
+// reported, and marks local presets only while a cloud identity exists.
+TEST_F (PresetList, StandaloneListsLocalPresetsAndMarksThemOnlyWithACloudIdentity)
+{
+    writeFile (localDir().getChildFile ("Warm.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("Cloudy.json"), recordWithGain (1));
+    const auto makeStandalone = []
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        auto p = makeProcessor();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return p;
+    };
+
+    EXPECT_EQ (listed (*makeStandalone()), (std::vector<juce::String> { "Warm" }));
+
+    UserPreferences::writeString ("kAppPrefCloudPresetFolder", base().getChildFile ("synced").getFullPathName());
+    auto p = makeStandalone();
+    EXPECT_EQ (p->iCloudEnabled, 1);
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Warm.local" }));
+}
