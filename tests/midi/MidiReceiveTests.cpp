@@ -1,6 +1,7 @@
 #include "core/Diagnostics.h"
 #include "midi/MidiFixture.h"
 #include "midi/MidiHandlers.h"
+#include "support/AllocationCounter.h"
 
 #include <thread>
 
@@ -47,6 +48,31 @@ TEST_F (MidiReceive, HostEventsOfOneByteReadZeroDataBytes)
     processor->handleHostMidi (midi);
     pump();
     EXPECT_EQ (capture.printed(), std::vector<std::string> { "Quillfen received Midi : f0  on chan 10  0  0 \n" });
+}
+
+TEST_F (MidiReceive, HostPathNeitherAllocatesNorWaitsForTheHandlers)
+{
+    processor->midiReceiveFromDAW = 1;
+    processor->midiCCReceiveMode = 1;
+    processor->midiProgChangeMode = 1;
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    const auto fill = [&midi]
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 108, 127), 0);
+        midi.addEvent (juce::MidiMessage::programChange (1, 2), 1);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 64), 2);
+    };
+    fill();
+    processor->handleHostMidi (midi); // the first hand-off posts the message-thread wake-up
+    fill();
+
+    ScopedAllocationCounter allocations;
+    processor->handleHostMidi (midi);
+    EXPECT_EQ (allocations.getCount(), 0);
+    EXPECT_EQ (processor->getParameterValue (ParamIndex::Phaser_On), 0.0f) << "controllers wait for the message thread";
+    pump();
+    EXPECT_EQ (processor->getParameterValue (ParamIndex::Phaser_On), 1.0f);
 }
 
 TEST_F (MidiReceive, ChannelFilterNotesAndAllNotesOff)
