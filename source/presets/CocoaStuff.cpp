@@ -25,7 +25,7 @@ class LookupQueue : public juce::DeletedAtShutdown
 public:
     ~LookupQueue() override { clearSingletonInstance(); }
     juce::ThreadPool pool { 1 };
-    JUCE_DECLARE_SINGLETON (LookupQueue, true)
+    JUCE_DECLARE_SINGLETON (LookupQueue, false) // a plug-in host may shut the framework down and start it again
 };
 
 bool contains (const std::vector<std::string>& list, const std::string& path)
