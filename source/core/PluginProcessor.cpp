@@ -50,6 +50,9 @@ QuillfenAudioProcessor::QuillfenAudioProcessor()
     // The default preset's weights do not survive construction.
     channelWeights.fill (1.0f);
 
+    for (int k = 0; k < MAX_CHANNELS; ++k)
+        channelStates[(size_t) k].startFixedFilterGlides();
+
     const auto neighbours = buildLfoNeighbours (sLFO_UI_TYPES);
     nextLfoType = neighbours.next;
     prevLfoType = neighbours.prev;
@@ -111,6 +114,7 @@ void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
 
     for (int k = 0; k < numInChannels; ++k)
         workBuffers[(size_t) k].resize ((size_t) blockSize, 0.0f);
+    signalChain.prepare (blockSize);
 
     const char* line = "\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n";
     Diagnostics::print (line, numInChannels, numOutChannels, totalInChannels);
@@ -131,20 +135,53 @@ void QuillfenAudioProcessor::numChannelsChanged()
                          numInChannels, getChannelCountOfBus (false, 0), totalInChannels);
 }
 
-bool QuillfenAudioProcessor::hostIsPlaying()
+const QuillfenAudioProcessor::BookkeepingLines QuillfenAudioProcessor::bypassedLines {
+    "Quillfen processBlock blocksize changed to %d  (was %d)  !!!!!!!!!!!  (src %d)",
+    "processBlock  In chan %d  total In %d  >  MAX_C~HANNELS !!!!!!   ",
+    "processBlock  In chan %d  total In %d ",
+    "\nprocessBlock  channels  In %d  total_In %d    Out %d",
+};
+
+const QuillfenAudioProcessor::BookkeepingLines QuillfenAudioProcessor::processLines {
+    "Quillfen processBlock blocksize changed to %d  (was %d)  !!!!!!!!!!!  (mode %d)",
+    "Quillfen processBlock  In chan %d  total In %d  >  MAX_C~HANNELS !!!!!!   ",
+    "Quillfen processBlock  In chan %d  total In %d ",
+    "\nQuillfen processBlock  channels  In %d  total_In %d    Out %d",
+};
+
+QuillfenAudioProcessor::HostPosition QuillfenAudioProcessor::readHostPosition()
 {
+    HostPosition host;
     if (auto* playHead = getPlayHead())
+    {
+        host.hasPlayHead = true;
         if (auto position = playHead->getPosition())
-            return position->getIsPlaying();
-    return false;
+        {
+            host.playing = position->getIsPlaying();
+            host.bpm = position->getBpm().orFallback (host.bpm);
+        }
+    }
+    return host;
 }
 
-void QuillfenAudioProcessor::noteBlockLength (int numSamples)
+// Writes "BPM" on the audio thread only when the host's tempo changes.
+void QuillfenAudioProcessor::followHostTempo (const HostPosition& host)
+{
+    if (! host.hasPlayHead || (float) host.bpm == hostBpm.load())
+        return;
+
+    hostBpm = (float) host.bpm;
+    if (BPM_From_DAW_Control != 0)
+        setParameterValue (ParamIndex::BPM, (float) host.bpm);
+}
+
+// The log lines here and in updateChannelCounts run only when a length or count
+// changes, which hosts do rarely and never in steady playback.
+void QuillfenAudioProcessor::noteBlockLength (int numSamples, const BookkeepingLines& lines)
 {
     if (numSamples > 0 && numSamples != blockSize)
     {
-        Diagnostics::notice ("Quillfen processBlock blocksize changed to %d  (was %d)  !!!!!!!!!!!  (src %d)",
-                             numSamples, blockSize, mod1Source.load());
+        Diagnostics::notice (lines.blockLength, numSamples, blockSize, mod1Source.load());
         blockSize = numSamples;
     }
 }
@@ -158,40 +195,40 @@ void QuillfenAudioProcessor::refreshParameterSnapshot() noexcept
     }
 }
 
-void QuillfenAudioProcessor::followTransport (bool isPlaying)
+bool QuillfenAudioProcessor::followTransport (bool isPlaying)
 {
-    // A transport start puts every channel back to its start state.
+    const bool started = wasPlaying == 0 && isPlaying;
+    if (started)
+        for (int k = 0; k < MAX_CHANNELS; ++k)
+            channelStates[(size_t) k].reset();
+
     wasPlaying = isPlaying ? 1 : 0;
+    return started;
 }
 
-void QuillfenAudioProcessor::updateChannelCounts()
+void QuillfenAudioProcessor::updateChannelCounts (const BookkeepingLines& lines)
 {
     const int mainIn = juce::jmin (getChannelCountOfBus (true, 0), MAX_CHANNELS);
-    int total = getTotalNumInputChannels();
-    if (total > MAX_CHANNELS)
-    {
-        Diagnostics::notice ("processBlock  In chan %d  total In %d  >  MAX_C~HANNELS !!!!!!   ",
-                             numInChannels, totalInChannels);
-        total = MAX_CHANNELS;
-    }
+    const int total = juce::jmin (getTotalNumInputChannels(), MAX_CHANNELS);
+    if (mainIn == numInChannels && total == totalInChannels)
+        return;
 
-    if (mainIn != numInChannels || total != totalInChannels)
-    {
-        numInChannels = mainIn;
-        totalInChannels = total;
-        Diagnostics::notice ("processBlock  In chan %d  total In %d ", numInChannels, totalInChannels);
-        Diagnostics::print ("\nprocessBlock  channels  In %d  total_In %d    Out %d",
-                            numInChannels, totalInChannels, getTotalNumOutputChannels());
-    }
+    if (getTotalNumInputChannels() > MAX_CHANNELS)
+        Diagnostics::notice (lines.overLimit, numInChannels, totalInChannels);
+
+    numInChannels = mainIn;
+    totalInChannels = total;
+    Diagnostics::notice (lines.countsChanged, numInChannels, totalInChannels);
+    Diagnostics::print (lines.countsPrinted, numInChannels, totalInChannels, getTotalNumOutputChannels());
 }
 
 void QuillfenAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const bool isPlaying = hostIsPlaying();
-    noteBlockLength (buffer.getNumSamples());
+    const bool isPlaying = readHostPosition().playing;
+    noteBlockLength (buffer.getNumSamples(), bypassedLines);
     refreshParameterSnapshot();
     followTransport (isPlaying);
-    updateChannelCounts();
+    updateChannelCounts (bypassedLines);
 
     // Only the main input passes; sidechain channels that share buffer slots with
     // outputs must not reach them.
@@ -202,8 +239,44 @@ void QuillfenAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    processBlockBypassed (buffer, midi);
+
+    const auto host = readHostPosition();
+    followHostTempo (host);
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    noteBlockLength (numSamples, processLines);
+
+    parameters.previous = parameters.current;
+    refreshParameterSnapshot();
+
     handleHostMidi (midi);
+
+    if (followTransport (host.playing))
+        ++resyncCount;
+
+    updateChannelCounts (processLines);
+
+    const auto clips = signalChain.process (parameters, { buffer, numSamples, numInChannels, totalInChannels,
+                                                          getChannelCountOfBus (false, 0), sampleRate });
+    phaserClipCount += clips.phaser;
+    chorusClipCount += clips.chorus;
+    outputClipCount += clips.output;
+}
+
+void QuillfenAudioProcessor::setRoutingSerial()
+{
+    setParameterValue (ParamIndex::Wah_OutDest, (float) OutDest::intoChorus);
+    setParameterValue (ParamIndex::Chorus_OutDest, (float) OutDest::intoPhaser);
+    setParameterValue (ParamIndex::Phaser_OutDest, (float) OutDest::intoTremolo);
+}
+
+void QuillfenAudioProcessor::setRoutingParallel()
+{
+    for (int index : { ParamIndex::Wah_OutDest, ParamIndex::Chorus_OutDest, ParamIndex::Phaser_OutDest })
+        setParameterValue (index, (float) OutDest::mainOutput);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SignalChain.h"
 #include "params/ParameterSnapshot.h"
 #include "params/PluginParams.h"
 #include "midi/MidiDispatcher.h"
@@ -12,8 +13,6 @@
 #include <map>
 #include <set>
 #include <vector>
-
-constexpr int MAX_CHANNELS = 16;
 
 class QuillfenAudioProcessor : public juce::AudioProcessor,
                                public PluginParams,
@@ -158,6 +157,19 @@ public:
 
     std::map<int, int> nextLfoType, prevLfoType;
 
+    // Signal chain: the per-channel DSP state and the sidechain detector it runs.
+    ChannelStates channelStates;
+    SidechainDetector sidechainDetector;
+
+    // Counters the editor polls and clears: transport starts and phase resyncs, and
+    // samples clipped at the phaser feedback, the chorus output and the final output.
+    std::atomic<int> resyncCount { 0 };
+    std::atomic<int> phaserClipCount { 0 }, chorusClipCount { 0 }, outputClipCount { 0 };
+
+    // Serial: wah -> chorus -> phaser -> tremolo -> output. Parallel: every effect to the output.
+    void setRoutingSerial();
+    void setRoutingParallel();
+
     // Counts editor refresh requests; the editor-facing side of refreshEditor().
     std::atomic<int> editorRefreshRequests { 0 };
 
@@ -171,12 +183,33 @@ private:
 
     void readStandaloneMidiPreferences();
     void refreshParameterSnapshot() noexcept;
-    void followTransport (bool isPlaying);
-    void updateChannelCounts();
-    void noteBlockLength (int numSamples);
-    bool hostIsPlaying();
+    // Returns true at a transport start, after putting the channel states back to their start.
+    bool followTransport (bool isPlaying);
+
+    // The diagnostic lines of a callback's channel-count and block-length bookkeeping.
+    struct BookkeepingLines
+    {
+        const char* blockLength;
+        const char* overLimit;
+        const char* countsChanged;
+        const char* countsPrinted;
+    };
+    static const BookkeepingLines bypassedLines, processLines;
+
+    void updateChannelCounts (const BookkeepingLines& lines);
+    void noteBlockLength (int numSamples, const BookkeepingLines& lines);
+
+    struct HostPosition
+    {
+        bool hasPlayHead = false;
+        bool playing = false;
+        double bpm = 120.0;
+    };
+    HostPosition readHostPosition();
+    void followHostTempo (const HostPosition& host);
 
     std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
+    SignalChain signalChain { channelStates, workBuffers, sidechainDetector, nextLfoType, prevLfoType };
     EditorRefresher editorRefresher { *this };
     DeferredProgramChange deferredProgramChange { [this] (int index) { setCurrentProgram (index); } };
 

@@ -89,7 +89,9 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
 
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
-    for (int repeat = 0; repeat < 4; ++repeat)
+    // A fresh instance rises from silence: the bypass fade and the dry/wet glide
+    // arrive after 4096 and 4800 samples.
+    for (int repeat = 0; repeat < 24; ++repeat)
     {
         block.makeCopyOf (input);
         plugin.processBlock (block, midi);

@@ -1,0 +1,104 @@
+#include "engine/Chorus.h"
+
+#include "engine/EffectCommon.h"
+#include "engine/EffectFades.h"
+#include "engine/Routing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A delay of fewer samples never feeds back.
+constexpr int shortestFeedbackBuffer = 10;
+constexpr float highpassFloorHz = 60.0f;
+constexpr float frequencyTolerance = 1e-6f;
+
+float feedbackTarget (const Delayline& delay, float amount) noexcept
+{
+    return delay.getBufferLength() >= shortestFeedbackBuffer ? amount : 0.0f;
+}
+
+// Redesigns a filter of the delay line when its frequency moved noticeably.
+void tuneFilter (RampedSection& section, float& currentHz, float hz, int type, float sampleRate) noexcept
+{
+    if (std::abs (hz - currentHz) <= frequencyTolerance)
+        return;
+
+    currentHz = hz;
+    section.glideTo (designButterworth (type, hz / sampleRate));
+}
+} // namespace
+
+void setupChorusChannel (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
+                         const WaveMorph& wave, float timeFactor, float sampleRate) noexcept
+{
+    auto& delay = state.chorusDelay;
+
+    float time = p[ParamIndex::Chorus_Time];
+    if (mod.dest1 == ModDest::chorusTime)
+    {
+        const float m = state.modValue1;
+        time = m >= 0.0f ? time * (1.0f + m) : time / (1.0f - m);
+    }
+    delay.setDelayTime_ms (time * timeFactor, sampleRate);
+
+    if (mod.dest1 != ModDest::chorusRate)
+        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate], sampleRate);
+    setEffectLfoShape (delay.lfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+
+    retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f);
+    if (mod.dest1 != ModDest::chorusFeedback)
+        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f));
+    retarget (delay.saturation, p[ParamIndex::Chorus_Sat] / 100.0f);
+
+    tuneFilter (delay.lowpass, delay.lp_freq, p[ParamIndex::Chorus_LP], lowPassType, sampleRate);
+    if (mod.dest1 != ModDest::chorusHighpass)
+        tuneFilter (delay.highpass, delay.hp_freq, p[ParamIndex::Chorus_HP], highPassType, sampleRate);
+
+    state.chorusAmount.setTargetValue (p[ParamIndex::Chorus_Am] / 100.0f);
+}
+
+float processChorus (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
+                     const ModValues& m, bool handsOver, float sampleRate, float in, int& clips) noexcept
+{
+    auto& delay = state.chorusDelay;
+
+    // The line is written in every sample, so it holds the current input when the chorus comes on.
+    delay.delay_line_in (in);
+
+    if (state.chainFade[chorusEffect].state == fadeOff)
+        return 0.0f;
+
+    if (mod.targets (ModDest::chorusFeedback))
+        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f
+                                                             * scaledFactor (mod, m, ModDest::chorusFeedback, 1.0f)));
+
+    if (mod.dest1 == ModDest::chorusHighpass)
+    {
+        // Only the first slot reaches the high-pass.
+        const float factor = (m.m1 * mod.depth1 + 1.0f) / (mod.depth1 + 1.0f);
+        const float hz = std::max (highpassFloorHz, p[ParamIndex::Chorus_HP] * factor);
+        tuneFilter (delay.highpass, delay.hp_freq, hz, highPassType, sampleRate);
+    }
+
+    if (mod.targets (ModDest::chorusRate))
+        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate] * winningRateFactor (mod, m, ModDest::chorusRate), sampleRate);
+
+    if (mod.targets (ModDest::chorusDepth))
+        retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
+
+    const float amount = state.chorusAmount.getCurrentValue();
+    const float g = tickFade (state.onFade[chorusEffect]);
+
+    // Switched off, the chorus passes its input on without reading the line.
+    if (state.onFade[chorusEffect].state == fadeOff)
+        return handsOver ? in : amount * in;
+
+    const float w = clipAndCount (delay.delay_line_out(), clips);
+
+    if (handsOver)
+        return (1.0f - g) * in + g * makeupGain * (amount * w + in) / (amount + 1.0f);
+
+    return amount * ((1.0f - g) * in + g * makeupGain * (w + in) * 0.5f);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/ChannelState.h"
+
+// The states of an EffectFade.
+enum FadeState : int
+{
+    fadeOff = 0,
+    fadeIn = 1,
+    fadeOn = 2,
+    fadeOut = 3
+};
+
+// Asks a fade to move toward on or off; a running fade turns round where it is.
+inline void requestFade (EffectFade& fade, bool on) noexcept
+{
+    if (on)
+    {
+        if (fade.state == fadeOff)
+            fade.position = 0;
+        if (fade.state == fadeOff || fade.state == fadeOut)
+            fade.state = fadeIn;
+    }
+    else
+    {
+        if (fade.state == fadeOn)
+            fade.position = fade.length;
+        if (fade.state == fadeOn || fade.state == fadeIn)
+            fade.state = fadeOut;
+    }
+}
+
+// One sample of the fade; returns its gain, position / length.
+inline float tickFade (EffectFade& fade) noexcept
+{
+    switch (fade.state)
+    {
+        case fadeIn:
+            if (++fade.position >= fade.length)
+            {
+                fade.position = fade.length;
+                fade.state = fadeOn;
+                return 1.0f;
+            }
+            return (float) fade.position / (float) fade.length;
+
+        case fadeOn:
+            return 1.0f;
+
+        case fadeOut:
+            if (fade.position < 2)
+            {
+                fade.position = 0;
+                fade.state = fadeOff;
+                return 0.0f;
+            }
+            --fade.position;
+            return (float) fade.position / (float) fade.length;
+
+        default:
+            return 0.0f;
+    }
+}

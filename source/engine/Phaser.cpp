@@ -1,0 +1,124 @@
+#include "engine/Phaser.h"
+
+#include "engine/EffectCommon.h"
+#include "engine/EffectFades.h"
+#include "engine/Routing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+// Base frequencies in Hz of each "Phaser_FreqRange" row; the last row serves every
+// value that names no other row.
+constexpr float baseFrequencies[][PhaserSettings::maxFilters] {
+    { 50, 100, 200, 300, 400, 500 },
+    { 500, 1000, 2000, 3000, 4000, 5000 },
+    { 2000, 4000, 8000, 10000, 12000, 14000 },
+    { 1000, 250, 4000, 65, 8000, 2500 },
+};
+constexpr int numRanges = (int) std::size (baseFrequencies);
+
+// How far the sweep value L in -1..+1 moves the filters from their base frequencies.
+float sweepFactor (int mode, float l) noexcept
+{
+    switch (mode)
+    {
+        case 1: return 1.0f + 0.9f * l;
+        case 2: return l >= 0.0f ? 1.0f + 0.9f * l : 1.0f / (1.0f - 0.9f * l);
+        case 3: return l >= 0.0f ? 1.0f + 3.0f * l : 1.0f / (1.0f - 3.0f * l);
+        default: return l >= 0.0f ? 1.0f + 3.0f * l : 1.0f / (1.0f - 0.9f * l);
+    }
+}
+} // namespace
+
+PhaserSettings PhaserSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate, bool handsOver) noexcept
+{
+    PhaserSettings s;
+    s.filters = std::min ((int) (p[ParamIndex::Phaser_NrPoles] + 0.5f), maxFilters);
+    s.mode = (int) p[ParamIndex::PhaserMode];
+
+    const int range = (int) p[ParamIndex::Phaser_FreqRange] - 1;
+    const auto& row = baseFrequencies[range >= 0 && range < numRanges - 1 ? range : numRanges - 1];
+    for (int k = 0; k < maxFilters; ++k)
+        s.baseFrequency[k] = row[k] / sampleRate;
+
+    s.resonanceRuns = p[ParamIndex::Phaser_Q_Rate] != 0.0f;
+    s.resonanceDepth = p[ParamIndex::Mod2_Depth] / 100.0f;
+    s.handsOver = handsOver;
+    s.sampleRate = sampleRate;
+    return s;
+}
+
+float setupPhaserChannel (channelComprStateT& state, const ParameterSnapshot& p, const WaveMorph& sweepWave,
+                          const WaveMorph& resonanceWave, float rateFactor, float sampleRate) noexcept
+{
+    const float slew = p[ParamIndex::SlewRate] / 100.0f;
+    const float rate = p[ParamIndex::Phaser_Rate] * rateFactor;
+
+    state.phaserLfo.setFrequency (rate, sampleRate);
+    setEffectLfoShape (state.phaserLfo, sweepWave, slew);
+    state.phaserQLfo.setFrequency (p[ParamIndex::Phaser_Q_Rate], sampleRate);
+    setEffectLfoShape (state.phaserQLfo, resonanceWave, slew);
+
+    const float amount = p[ParamIndex::Phaser_Am] / 100.0f;
+    state.phaserAmount.setTargetValue (p[ParamIndex::Phaser_Phase] > 0.5f ? -amount : amount);
+    state.phaserFeedback.setTargetValue (p[ParamIndex::Phaser_FeedbackAm] / 100.0f);
+    return rate;
+}
+
+float processPhaser (channelComprStateT& state, const PhaserSettings& settings, const ModulationSettings& mod,
+                     const ModValues& m, float sweepRate, float xIn, int& clips) noexcept
+{
+    if (mod.targets (ModDest::phaserRate))
+        state.phaserLfo.setFrequency (sweepRate * winningRateFactor (mod, m, ModDest::phaserRate), settings.sampleRate);
+
+    const float l = state.phaserLfo.getNextOutSample();
+    const float q = state.phaserQLfo.getNextOutSample();
+
+    // The filters are retuned every sample, without a glide, so the sweep follows the LFO.
+    const float radiusControl = settings.resonanceRuns ? (settings.resonanceDepth * q + 1.0f) * 0.5f : 0.7f;
+    const float rho = (float) (0.8 + 0.19 * (double) radiusControl);
+    const float factor = sweepFactor (settings.mode, l);
+
+    for (int k = 0; k < settings.filters; ++k)
+    {
+        auto& filter = state.allPass[k];
+        const float fk = settings.baseFrequency[k] * factor;
+        const float c = (float) (-std::cos (twoPi * (double) fk) * (1.0 + (double) rho));
+        filter.prototype = { rho, c, 1.0f, c, rho };
+        filter.nStages = 1;
+        filter.setCoefficients();
+    }
+
+    const float feedback = state.phaserFeedback.getCurrentValue()
+                           * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
+    const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips);
+
+    float y = v;
+    for (int k = 0; k < settings.filters; ++k)
+        y = state.allPass[k].process (y);
+    // Swept every sample by a fast or noisy LFO the cascade can diverge; it then
+    // restarts from rest rather than let an infinity circulate through the feedback.
+    if (! std::isfinite (y))
+    {
+        for (auto& filter : state.allPass)
+            filter.reset();
+        y = 0.0f;
+    }
+    state.phaserFeedbackState = y;
+
+    const float amount = state.phaserAmount.getCurrentValue();
+    const float sign = amount >= 0.0f ? 1.0f : -1.0f;
+    const float level = amount * sign;
+    const float g = tickFade (state.onFade[phaserEffect]);
+
+    // Into the tremolo the amount is the wet share; to the output it is a level whose
+    // sign turns the notches into peaks.
+    if (settings.handsOver)
+        return (1.0f - g) * xIn + g * makeupGain * (xIn + level * y) / (1.0f + level);
+
+    return level * ((1.0f - g) * xIn + g * makeupGain * (xIn + sign * y) * 0.5f);
+}

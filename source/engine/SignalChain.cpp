@@ -1,0 +1,424 @@
+#include "engine/SignalChain.h"
+
+#include "engine/Chorus.h"
+#include "engine/EffectCommon.h"
+#include "engine/EffectFades.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr int effectSwitches[numEffects] { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On,
+                                           ParamIndex::Trem_On };
+
+void ensureSize (std::vector<float>& v, int numSamples)
+{
+    if ((int) v.size() < numSamples)
+        v.resize ((size_t) numSamples);
+}
+
+float panPosition (const ParameterSnapshot& p, int index) noexcept { return p[index] / 200.0f + 0.5f; }
+
+// (left, right) gains of a main-output contribution at pan position pan (0 left, 1 right).
+std::pair<float, float> panGains (float pan, bool trueStereo, int channel) noexcept
+{
+    if (! trueStereo)
+        return { 1.0f - pan, pan };
+    if (channel == 0)
+        return pan <= 0.5f ? std::pair { 1.0f, 0.0f } : std::pair { 2.0f - 2.0f * pan, 2.0f * pan - 1.0f };
+    return pan <= 0.5f ? std::pair { 1.0f - 2.0f * pan, 2.0f * pan } : std::pair { 0.0f, 1.0f };
+}
+
+// The stereo spread of a per-channel setting: channel f of n gets 1 - f·delta/(n - 1).
+float spread (float delta, int f, int numChannels) noexcept
+{
+    return f == 0 ? 1.0f : 1.0f - (float) f * delta / (float) (numChannels - 1);
+}
+
+// Applies the channel's input gain in place, gliding in dB.
+void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
+{
+    float db = gainDb.value;
+    float gain = std::pow (10.0f, db / 20.0f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (const float next = gainDb.tick(); next != db)
+        {
+            db = next;
+            gain = std::pow (10.0f, db / 20.0f);
+        }
+        x[i] *= gain;
+    }
+}
+} // namespace
+
+SignalChain::SignalChain (ChannelStates& statesToUse, WorkBuffers& buffersToUse, SidechainDetector& detector,
+                          const std::map<int, int>& next, const std::map<int, int>& prev)
+    : states (statesToUse), workBuffers (buffersToUse), sidechainDetector (detector), nextLfoType (next),
+      prevLfoType (prev)
+{
+}
+
+void SignalChain::prepare (int maxBlockSize)
+{
+    for (auto& buffer : workBuffers)
+        buffer.reserve ((size_t) maxBlockSize);
+    for (auto& input : gainedInputs)
+        ensureSize (input, maxBlockSize);
+    ensureSize (sidechainSamples, maxBlockSize);
+
+    for (int k = 0; k < MAX_CHANNELS; ++k)
+        states[(size_t) k].prepare (maxBlockSize);
+    sidechainDetector.prepare (maxBlockSize);
+}
+
+ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& block)
+{
+    const int n = block.numSamples;
+    const bool hasSidechain = block.numInputs < block.numTotalInputs;
+
+    // The sidechain may share a buffer slot with an output that is cleared or written below.
+    captureSidechain (block, hasSidechain);
+    clearUnusedOutputs (block);
+    realignStereoDeltas (p, block.numInputs);
+
+    auto settings = makeBlockSettings (p, block);
+    settings.hasSidechain = hasSidechain;
+    growWorkBuffers (block, settings.plan);
+
+    if (hasSidechain)
+        sidechainDetector.process (sidechainSamples.data(), n, block.sampleRate);
+    else
+        sidechainDetector.processWithoutSidechain();
+
+    formChannelInputs (block, settings.plan);
+
+    ClipCounts clips;
+    for (int f = 0; f < settings.plan.count; ++f)
+    {
+        setupChannel (f, p, settings, n);
+        processChannel (f, p, settings, block, clips);
+    }
+
+    finishBlock (block, settings.plan);
+    return clips;
+}
+
+void SignalChain::captureSidechain (const ChainBlock& block, bool hasSidechain)
+{
+    if (! hasSidechain)
+        return;
+
+    ensureSize (sidechainSamples, block.numSamples);
+    std::copy_n (block.buffer.getReadPointer (block.numInputs), block.numSamples, sidechainSamples.begin());
+}
+
+void SignalChain::clearUnusedOutputs (const ChainBlock& block) noexcept
+{
+    for (int c = block.numInputs; c < block.buffer.getNumChannels(); ++c)
+        block.buffer.clear (c, 0, block.numSamples);
+}
+
+// Setting a stereo delta to 0 brings that effect's LFOs of all channels back into phase.
+void SignalChain::realignStereoDeltas (const ParameterSnapshot& p, int numInputs) noexcept
+{
+    if (numInputs < 1)
+        return;
+
+    const auto wasZeroed = [&p] (int index)
+    { return p.current[(size_t) index] == 0.0f && p.previous[(size_t) index] != 0.0f; };
+
+    for (int k = 0; k < std::max (1, numInputs); ++k)
+    {
+        auto& s = states[(size_t) k];
+        if (wasZeroed (ParamIndex::Phaser_StereoDelta))
+        {
+            s.phaserLfo.resetPhase();
+            s.phaserQLfo.resetPhase();
+        }
+        if (wasZeroed (ParamIndex::Chorus_StereoDelta))
+            s.chorusDelay.lfo.resetPhase();
+        if (wasZeroed (ParamIndex::Wah_StereoDelta))
+            s.wahLfo.resetPhase();
+        if (wasZeroed (ParamIndex::Tremelo_StereoDelta))
+            s.tremLfo.resetPhase();
+    }
+}
+
+SignalChain::ChannelPlan SignalChain::planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept
+{
+    ChannelPlan plan;
+    const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
+    const int nIn = block.numInputs;
+    const int nOut = block.numOutputs;
+
+    plan.spreads = nIn < nOut && trueStereo;
+    plan.mode = nOut != 2 ? OutputMode::perChannel : trueStereo ? OutputMode::trueStereo : OutputMode::stereoSum;
+    plan.sumsStereo = plan.mode == OutputMode::stereoSum && nIn == 2;
+
+    // Without an input nothing runs; a channel without an output is skipped.
+    const int wanted = plan.spreads ? nOut : nIn;
+    plan.count = nIn == 0 ? 0 : std::min ({ wanted, nOut, MAX_CHANNELS });
+    if (plan.mode == OutputMode::stereoSum)
+        plan.count = std::min (plan.count, 1);
+    return plan;
+}
+
+void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& plan)
+{
+    const int last = std::min (std::max (block.numInputs, block.numOutputs), MAX_CHANNELS);
+    for (int k = 0; k <= last; ++k)
+    {
+        auto& buffer = workBuffers[(size_t) k];
+        ensureSize (buffer, block.numSamples);
+        std::fill_n (buffer.begin(), block.numSamples, 0.0f);
+    }
+
+    if (plan.sumsStereo)
+        ensureSize (workBuffers[MAX_CHANNELS], block.numSamples);
+}
+
+void SignalChain::requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept
+{
+    bool anyOn = false;
+    for (int index : effectSwitches)
+        anyOn = anyOn || p[index] > 0.5f;
+
+    for (int f = 0; f < numChannels; ++f)
+    {
+        auto& s = states[(size_t) f];
+        for (int e = 0; e < numEffects; ++e)
+            requestFade (s.onFade[e], p[effectSwitches[e]] > 0.5f);
+        requestFade (s.bypassFade, ! anyOn);
+    }
+}
+
+Routing SignalChain::routeFromChannelZero (const ParameterSnapshot& p) const noexcept
+{
+    std::array<bool, numEffects> active {};
+    for (int e = 0; e < numEffects; ++e)
+        active[(size_t) e] = states[0].onFade[e].state != fadeOff;
+
+    const std::array<int, numEffects> next {
+        outDestReceiver (wahEffect, p[ParamIndex::Wah_OutDest]),
+        outDestReceiver (chorusEffect, p[ParamIndex::Chorus_OutDest]),
+        outDestReceiver (phaserEffect, p[ParamIndex::Phaser_OutDest]),
+        noEffect, // the tremolo always feeds the main output
+    };
+
+    return resolveRouting (active, next);
+}
+
+SignalChain::BlockSettings SignalChain::makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept
+{
+    BlockSettings b;
+    b.sampleRate = block.sampleRate;
+    b.plan = planChannels (p, block);
+
+    const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
+    b.phaserDelta = trueStereo ? p[ParamIndex::Phaser_StereoDelta] / 100.0f : 0.0f;
+    b.chorusDelta = trueStereo ? p[ParamIndex::Chorus_StereoDelta] / 100.0f : 0.0f;
+
+    b.mod = ModulationSettings::fromSnapshot (p);
+    b.phaserWave = splitEffectWave (p[ParamIndex::Phaser_LFOWave], nextLfoType, prevLfoType);
+    b.phaserQWave = splitEffectWave (p[ParamIndex::Phaser_Q_LFOWave], nextLfoType, prevLfoType);
+    b.chorusWave = splitEffectWave (p[ParamIndex::Chorus_Wave], nextLfoType, prevLfoType);
+
+    requestSwitches (p, b.plan.count);
+    b.routing = routeFromChannelZero (p);
+    b.parallelGain = b.routing.chains >= 2 ? 1.0f / (float) b.routing.chains : 1.0f;
+    b.phaser = PhaserSettings::fromSnapshot (p, block.sampleRate, b.routing.next[phaserEffect] != noEffect);
+    return b;
+}
+
+void SignalChain::formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept
+{
+    const int n = block.numSamples;
+
+    if (plan.sumsStereo)
+    {
+        auto* sum = workBuffers[MAX_CHANNELS].data();
+        const auto* left = block.buffer.getReadPointer (0);
+        const auto* right = block.buffer.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+            sum[i] = left[i] + right[i];
+        channelInputs[0] = sum;
+        return;
+    }
+
+    for (int f = 0; f < plan.count; ++f)
+    {
+        ensureSize (gainedInputs[(size_t) f], n);
+        const int source = std::min (f, block.numInputs - 1);
+        std::copy_n (block.buffer.getReadPointer (source), n, gainedInputs[(size_t) f].begin());
+        channelInputs[(size_t) f] = gainedInputs[(size_t) f].data();
+    }
+}
+
+void SignalChain::setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, int numSamples) noexcept
+{
+    auto& s = states[(size_t) f];
+    const auto& routing = b.routing;
+    const float fs = b.sampleRate;
+
+    for (int e = 0; e < numEffects; ++e)
+    {
+        requestFade (s.chainFade[e], routing.inChain[(size_t) e]);
+        requestFade (s.dryFade[e], routing.dry[(size_t) e]);
+    }
+
+    s.dryWet.setTargetValue (p[ParamIndex::DryWet] / 100.0f);
+    retarget (s.outGain, std::pow (10.0f, p[ParamIndex::OutGain] / 20.0f));
+    retarget (s.inGainDb, p[ParamIndex::InGain]);
+    retarget (s.parallelGain, b.parallelGain);
+    retarget (s.wahPan, panPosition (p, ParamIndex::Wah_Pan_LR));
+    retarget (s.chorusPan, panPosition (p, ParamIndex::Chorus_Pan_LR));
+    retarget (s.phaserPan, panPosition (p, ParamIndex::Phaser_Pan_LR));
+    retarget (s.tremPan, panPosition (p, ParamIndex::Trem_Pan_LR));
+    retarget (s.wahAmount, p[ParamIndex::Wah_Am] / 100.0f);
+
+    setupModulationLfos (s, p, fs);
+    setupPhaserChannel (s, p, b.phaserWave, b.phaserQWave, spread (b.phaserDelta, f, b.plan.count), fs);
+    setupChorusChannel (s, p, b.mod, b.chorusWave, spread (b.chorusDelta, f, b.plan.count), fs);
+
+    applyInputGain (s.inGainDb, channelInputs[(size_t) f], numSamples);
+    s.updateLevelDetectors (fs, numSamples);
+}
+
+void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block,
+                                  ClipCounts& clips) noexcept
+{
+    auto& s = states[(size_t) f];
+    const auto& next = b.routing.next;
+    const auto mode = b.plan.mode;
+    const bool panned = mode != OutputMode::perChannel;
+    const bool trueStereo = mode == OutputMode::trueStereo;
+    const float sweepRate = p[ParamIndex::Phaser_Rate] * spread (b.phaserDelta, f, b.plan.count);
+
+    const float* x = channelInputs[(size_t) f];
+    const float* leftDry = channelInputs[0];
+    float* outLeft = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : workBuffers[0].data();
+    float* outRight = workBuffers[1].data();
+
+    for (int i = 0; i < block.numSamples; ++i)
+    {
+        const float xi = x[i];
+        s.pushLevelSample (xi);
+
+        s.phaserAmount.getNextValue();
+        s.phaserFeedback.getNextValue();
+        s.chorusAmount.getNextValue();
+        const float dw = s.dryWet.getNextValue();
+        const float wahAmount = s.wahAmount.tick();
+        s.tremAmount.tick();
+        const float pans[numEffects] { s.wahPan.tick(), s.chorusPan.tick(), s.phaserPan.tick(), s.tremPan.tick() };
+        const float parallelGain = s.parallelGain.tick();
+        s.tremDepth.tick();
+        s.wahLfoDepth.tick();
+
+        const auto m = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
+
+        float into[numEffects] {};
+        float left = 0.0f, right = 0.0f;
+
+        // Hands an effect's output to its receiver, or adds it to the main output.
+        const auto route = [&] (int e, float out)
+        {
+            const float gain = tickFade (s.chainFade[e]);
+            if (next[(size_t) e] != noEffect)
+            {
+                into[next[(size_t) e]] += gain * out;
+            }
+            else if (panned)
+            {
+                const auto [gl, gr] = panGains (pans[e], trueStereo, f);
+                left += gl * gain * out;
+                right += gr * gain * out;
+            }
+            else
+            {
+                left += gain * out;
+            }
+        };
+
+        // Until the wah and tremolo sound they pass their input on as when switched off.
+        const float wahIn = tickFade (s.dryFade[wahEffect]) * xi;
+        tickFade (s.onFade[wahEffect]);
+        route (wahEffect, next[wahEffect] != noEffect ? wahIn : wahAmount * wahIn);
+
+        const float chorusIn = into[chorusEffect] + tickFade (s.dryFade[chorusEffect]) * xi;
+        route (chorusEffect, processChorus (s, p, b.mod, m, next[chorusEffect] != noEffect, b.sampleRate, chorusIn,
+                                            clips.chorus));
+
+        const float phaserIn = into[phaserEffect] + tickFade (s.dryFade[phaserEffect]) * xi;
+        route (phaserEffect, processPhaser (s, b.phaser, b.mod, m, sweepRate, phaserIn, clips.phaser));
+
+        const float tremIn = into[tremoloEffect] + tickFade (s.dryFade[tremoloEffect]) * xi;
+        tickFade (s.onFade[tremoloEffect]);
+        route (tremoloEffect, tremIn);
+
+        // Output steps.
+        left *= parallelGain;
+        right *= parallelGain;
+        const float og = s.outGain.tick();
+        if (panned)
+        {
+            left *= og;
+            right *= og;
+        }
+
+        const bool bypassing = s.bypassFade.state != fadeOff;
+        const float gb = bypassing ? tickFade (s.bypassFade) : 0.0f;
+
+        switch (mode)
+        {
+            case OutputMode::stereoSum:
+                if (bypassing)
+                    left = right = (1.0f - gb) * left + gb * xi;
+                outLeft[i] = clipAndCount (dw * left + (1.0f - dw) * xi, clips.output);
+                outRight[i] = clipAndCount (dw * right + (1.0f - dw) * xi, clips.output);
+                break;
+
+            case OutputMode::trueStereo:
+                if (f == 0)
+                {
+                    outLeft[i] = bypassing ? (1.0f - gb) * left + gb * xi : left;
+                    outRight[i] = right;
+                    break;
+                }
+                // Each side keeps the dry signal of its own channel.
+                if (bypassing)
+                    right = (1.0f - gb) * right + gb * xi;
+                outLeft[i] = clipAndCount (dw * (left + outLeft[i]) + (1.0f - dw) * leftDry[i], clips.output);
+                outRight[i] = clipAndCount (dw * (right + outRight[i]) + (1.0f - dw) * xi, clips.output);
+                break;
+
+            case OutputMode::perChannel:
+                if (bypassing)
+                    left = (1.0f - gb) * left + gb * xi;
+                outLeft[i] = clipAndCount (og * (dw * left + (1.0f - dw) * xi), clips.output);
+                break;
+        }
+    }
+}
+
+void SignalChain::finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept
+{
+    auto& buffer = block.buffer;
+    const int n = block.numSamples;
+    const int nIn = block.numInputs;
+
+    if (block.numOutputs == 2)
+    {
+        buffer.copyFrom (0, 0, workBuffers[0].data(), n);
+        buffer.copyFrom (1, 0, workBuffers[1].data(), n);
+        return;
+    }
+
+    if (block.numOutputs > 2 && nIn > 0 && nIn < block.numOutputs && ! plan.spreads)
+        for (int c = nIn; c < std::min (block.numOutputs, MAX_CHANNELS); ++c)
+            buffer.copyFrom (c, 0, buffer, nIn - 1, 0, n);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "dsp/ChannelState.h"
+#include "dsp/LevelDetectors.h"
+#include "engine/Modulation.h"
+#include "engine/Phaser.h"
+#include "engine/Routing.h"
+#include "params/ParameterSnapshot.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
+#include <map>
+#include <vector>
+
+// The most input channels the engine processes.
+constexpr int MAX_CHANNELS = 16;
+
+// One state per processed channel, and one spare.
+using ChannelStates = std::array<channelComprStateT, MAX_CHANNELS + 1>;
+
+// 0 and 1 accumulate a stereo output; 16 holds the mono sum of a stereo input.
+using WorkBuffers = std::array<std::vector<float>, MAX_CHANNELS + 1>;
+
+// One block as the host-facing callback hands it over, with its settled channel counts.
+struct ChainBlock
+{
+    juce::AudioBuffer<float>& buffer;
+    int numSamples;
+    int numInputs;      // main input channels, at most MAX_CHANNELS
+    int numTotalInputs; // main and sidechain input channels, at most MAX_CHANNELS
+    int numOutputs;     // main output channels
+    float sampleRate;
+};
+
+// Samples clipped to ±1 in one block.
+struct ClipCounts
+{
+    int phaser = 0, chorus = 0, output = 0;
+};
+
+// Turns a parameter snapshot and a block of audio into processed audio: the channel
+// plan, routing and cross-fades, the effects in their order, pan law, output gain,
+// bypass fade, dry/wet and clipping. The state it runs lives with its owner.
+class SignalChain
+{
+public:
+    SignalChain (ChannelStates& states, WorkBuffers& workBuffers, SidechainDetector& sidechainDetector,
+                 const std::map<int, int>& nextLfoType, const std::map<int, int>& prevLfoType);
+
+    // Sizes every buffer the chain uses for blocks of up to maxBlockSize samples.
+    // Allocates: call off the audio thread.
+    void prepare (int maxBlockSize);
+
+    // Processes the block in place. Allocates only for a block longer than any prepared.
+    ClipCounts process (const ParameterSnapshot& p, const ChainBlock& block);
+
+private:
+    enum class OutputMode
+    {
+        stereoSum,  // one chain panned onto a stereo output
+        trueStereo, // channel 0 on the left, the others on the right of a stereo output
+        perChannel  // one output per channel, unpanned
+    };
+
+    struct ChannelPlan
+    {
+        int count = 0;
+        OutputMode mode = OutputMode::perChannel;
+        bool spreads = false;     // one input spread over more outputs
+        bool sumsStereo = false;  // the two inputs are summed into one chain
+    };
+
+    // What every channel of the block shares.
+    struct BlockSettings
+    {
+        ChannelPlan plan;
+        Routing routing;
+        ModulationSettings mod;
+        PhaserSettings phaser;
+        WaveMorph phaserWave, phaserQWave, chorusWave;
+        float phaserDelta = 0.0f, chorusDelta = 0.0f;
+        float parallelGain = 1.0f;
+        float sampleRate = 48000.0f;
+        bool hasSidechain = false;
+    };
+
+    void captureSidechain (const ChainBlock& block, bool hasSidechain);
+    static void clearUnusedOutputs (const ChainBlock& block) noexcept;
+    void realignStereoDeltas (const ParameterSnapshot& p, int numInputs) noexcept;
+    static ChannelPlan planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
+    void growWorkBuffers (const ChainBlock& block, const ChannelPlan& plan);
+    void requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept;
+    Routing routeFromChannelZero (const ParameterSnapshot& p) const noexcept;
+    BlockSettings makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
+    void formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept;
+    void setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, int numSamples) noexcept;
+    void processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block,
+                         ClipCounts& clips) noexcept;
+    void finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept;
+
+    ChannelStates& states;
+    WorkBuffers& workBuffers;
+    SidechainDetector& sidechainDetector;
+    const std::map<int, int>& nextLfoType;
+    const std::map<int, int>& prevLfoType;
+
+    // Each channel's gained input block, and the sidechain as it arrived: outputs
+    // are written into the host's buffer, whose slots the inputs share.
+    std::array<std::vector<float>, MAX_CHANNELS> gainedInputs;
+    std::array<float*, MAX_CHANNELS> channelInputs {};
+    std::vector<float> sidechainSamples;
+};

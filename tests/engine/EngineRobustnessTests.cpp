@@ -1,0 +1,54 @@
+#include "engine/EngineFixture.h"
+#include "support/AllocationCounter.h"
+
+#include <random>
+
+using EngineRobustness = EngineFixture;
+
+TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
+{
+    // Every layout shape of the channel plan, with and without a sidechain; the source
+    // selectors stay put because some of them open the system MIDI input.
+    const struct { int in, out, sidechain; } layouts[] { { 2, 2, 0 }, { 1, 2, 1 }, { 4, 4, 0 }, { 2, 6, 2 }, { 16, 16, 0 } };
+    const int skipped[] { ParamIndex::Mod1Source, ParamIndex::Mod2Source, ParamIndex::Wah_Src };
+    std::mt19937 random (7);
+
+    for (const auto& l : layouts)
+    {
+        processor = std::make_unique<QuillfenAudioProcessor>();
+        layout (l.in, l.out, l.sidechain, 512);
+        processor->setRoutingSerial();
+        auto block = makeBlock (512);
+        juce::MidiBuffer midi;
+        int allocations = 0;
+
+        for (int round = 0; round < 24; ++round)
+        {
+            for (const auto& [index, def] : sParameterDefs)
+                if (std::find (std::begin (skipped), std::end (skipped), index) == std::end (skipped))
+                    set (index, std::uniform_real_distribution<float> (def.minValue, def.maxValue) (random));
+
+            for (int b = 0; b < 4; ++b)
+            {
+                const int n = std::uniform_int_distribution<int> (1, 512) (random);
+                block.setSize (block.getNumChannels(), n, false, false, true);
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                    for (int i = 0; i < n; ++i)
+                        block.setSample (c, i, std::uniform_real_distribution<float> (-1.0f, 1.0f) (random));
+
+                ScopedAllocationCounter counter;
+                processor->processBlock (block, midi);
+                allocations += counter.getCount();
+
+                for (int c = 0; c < l.out; ++c)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float v = block.getSample (c, i);
+                        ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 1.0f)
+                            << v << " at " << l.in << " in, " << l.out << " out, round " << round << ", channel " << c << ", sample " << i;
+                    }
+            }
+        }
+        EXPECT_EQ (allocations, 0) << l.in << " in, " << l.out << " out";
+    }
+}
