@@ -1,0 +1,133 @@
+#include "engine/Tremolo.h"
+
+#include "engine/EffectCommon.h"
+#include "engine/EffectFades.h"
+#include "engine/Routing.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float ringRateFactor = 100.0f;
+constexpr float amplitudeMakeupGain = 1.7782794f; // 10^0.25, amplitude and ring
+constexpr float harmonicMakeupGain = 2.5118864f;  // 10^0.4
+constexpr float gateDisabledBelow = -100.0f;      // a normal gate at or under this never closes
+constexpr float invertedGateSpan = 20.0f;         // dB under the threshold over which the inverted gate opens
+
+// The slot's depth factor when it points at the tremolo depth; the second slot wins.
+float depthFactor (const ModulationSettings& mod, const ModValues& m) noexcept
+{
+    if (mod.dest2 == ModDest::tremoloDepth)
+        return (m.m2 * mod.depth2 + 1.0f) / (mod.depth2 + 1.0f);
+    if (mod.dest1 == ModDest::tremoloDepth)
+        return (m.m1 * mod.depth1 + 1.0f) / (mod.depth1 + 1.0f);
+    return 1.0f;
+}
+
+void growTo (std::vector<float>& band, int numSamples)
+{
+    if ((int) band.size() < numSamples)
+        band.resize ((size_t) numSamples);
+}
+} // namespace
+
+TremoloSettings TremoloSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate) noexcept
+{
+    TremoloSettings s;
+    const int mode = (int) (p[ParamIndex::Trem_Mode] + 0.5f);
+    s.mode = mode == ring ? ring : mode == harmonic ? harmonic : amplitude;
+    s.makeupGain = s.mode == harmonic ? harmonicMakeupGain : amplitudeMakeupGain;
+    s.phaseSign = p[ParamIndex::Trem_PhaseInv] > 0.5f ? -1.0f : 1.0f;
+    s.threshold = p[ParamIndex::Trem_Thresh];
+    s.gateInverted = p[ParamIndex::Trem_ThreshInv] >= 0.5f;
+    s.sampleRate = sampleRate;
+    return s;
+}
+
+float setupTremoloChannel (channelComprStateT& state, const ParameterSnapshot& p, const TremoloSettings& settings,
+                           const ModulationSettings& mod, const WaveMorph& wave, float rateFactor) noexcept
+{
+    const float fs = settings.sampleRate;
+    const float rate = p[ParamIndex::Trem_Rate] * (settings.mode == TremoloSettings::ring ? ringRateFactor : 1.0f)
+                       * rateFactor;
+    if (mod.dest1 != ModDest::tremoloRate)
+        state.tremLfo.setFrequency (rate, fs);
+    setEffectLfoShape (state.tremLfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+
+    retarget (state.tremAmount, p[ParamIndex::Trem_Am] / 100.0f);
+    retarget (state.tremDepth, p[ParamIndex::Trem_Depth] / 100.0f);
+
+    const float crossover = p[ParamIndex::Trem_HarmFreq] / fs;
+    state.tremLowpass.setCutoff (crossover);
+    state.tremHighpass.glideTo (designButterworth (highPassType, crossover));
+    return rate;
+}
+
+void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int numSamples)
+{
+    growTo (state.tremLowBand, numSamples);
+    growTo (state.tremHighBand, numSamples);
+
+    auto* low = state.tremLowBand.data();
+    auto* high = state.tremHighBand.data();
+    for (int i = 0; i < numSamples; ++i)
+        low[i] = state.tremLowpass.process (gainedInput[i]);
+    for (int i = 0; i < numSamples; ++i)
+        high[i] = state.tremHighpass.process (gainedInput[i]);
+}
+
+float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept
+{
+    const float t = settings.threshold;
+    const float level = recentLevelDb;
+
+    if (! settings.gateInverted)
+    {
+        // Closed under the threshold, opening over the upper half of the range up to t/2.
+        if (t <= gateDisabledBelow || level >= t / 2.0f)
+            return 1.0f;
+        return level < t ? 0.0f : 2.0f * (level - t) / std::abs (t);
+    }
+
+    // Closed above the threshold, opening over the 20 dB under it.
+    if (t >= 0.0f || level <= t - invertedGateSpan)
+        return 1.0f;
+    return level > t ? 0.0f : 1.0f - (level - t + invertedGateSpan) / invertedGateSpan;
+}
+
+float processTremolo (channelComprStateT& state, const TremoloSettings& settings, const ModulationSettings& mod,
+                      const ModValues& m, float rate, float tin, int i) noexcept
+{
+    if (mod.targets (ModDest::tremoloRate))
+        state.tremLfo.setFrequency (rate * winningRateFactor (mod, m, ModDest::tremoloRate), settings.sampleRate);
+
+    const float d = state.tremDepth.value * depthFactor (mod, m)
+                    * tremoloGate (settings, state.blockHistory.getRecentLevelDb());
+    const float t = state.tremLfo.getNextOutSample();
+    const float g = tickFade (state.onFade[tremoloEffect]);
+    if (g == 0.0f)
+        return tin;
+
+    const float mk = settings.makeupGain;
+    const float sign = settings.phaseSign;
+    float out;
+    switch (settings.mode)
+    {
+        case TremoloSettings::ring:
+            out = (1.0f - d + d * mk) * sign * d * t * tin;
+            break;
+        case TremoloSettings::harmonic:
+        {
+            // The bands of the channel's own input; what is routed in is not used here.
+            const float a = sign * (1.0f + d * t) / (1.0f + d);
+            out = mk * ((1.0f - a) * state.tremLowBand[(size_t) i] + a * state.tremHighBand[(size_t) i]);
+            break;
+        }
+        case TremoloSettings::amplitude:
+        default:
+            out = (1.0f - d + d * mk) * tin * (1.0f + sign * d * t) / (1.0f + d);
+            break;
+    }
+    out *= state.tremAmount.value;
+    return (1.0f - g) * tin + g * out;
+}

@@ -1,0 +1,281 @@
+#include "engine/Wah.h"
+
+#include "engine/EffectCommon.h"
+#include "engine/EffectFades.h"
+#include "engine/Routing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float wahMakeupGain = 3.1622777f; // 10^0.5
+constexpr double lowestSweep = 0.002;       // of the sample rate
+
+// How far below its base the sweep may pull the filter: never under 0.002·fs.
+float sweepRange (float baseFrequency) noexcept
+{
+    return (float) std::max (0.0, 1.0 - lowestSweep / (double) baseFrequency);
+}
+
+float levelDb (float u) noexcept
+{
+    return (double) u > silentLevel ? 20.0f * std::log10 (u) : silentLevelDb;
+}
+
+// x / span limited to 0..1; a span of 0 opens at once.
+float openFraction (float x, float span) noexcept
+{
+    if (span <= 0.0f)
+        return x >= 0.0f ? 1.0f : 0.0f;
+    return std::clamp (x / span, 0.0f, 1.0f);
+}
+
+float cubedRise (float riseDb, float span) noexcept
+{
+    const float r = riseDb / span;
+    return std::clamp (r * r * r, 0.0f, 1.0f);
+}
+
+bool isLfoSource (int source) noexcept
+{
+    return source == WahSource::lfo || source == WahSource::lfoByRms || source == WahSource::lfoByAutoGain
+           || source == WahSource::lfoByVelocity || source == WahSource::lfoByController;
+}
+
+bool isEnvelopeSource (int source) noexcept
+{
+    return source == WahSource::levelRise || source == WahSource::levelThreshold
+           || source == WahSource::sidechainThreshold || source == WahSource::sidechainRise;
+}
+
+bool usesController (int source) noexcept
+{
+    return source == WahSource::lfoByVelocity || source == WahSource::controller
+           || source == WahSource::lfoByController;
+}
+
+bool isWahDestination (int dest) noexcept
+{
+    return dest == ModDest::wahFrequency || dest == ModDest::wahDepth || dest == ModDest::wahRate;
+}
+
+// The base frequency, sweep range and depth of one sample, after modulation.
+struct WahSweep
+{
+    float baseFrequency, range, depth;
+};
+
+void applyDestination (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                       int dest, float m, float d, WahSweep& sweep) noexcept
+{
+    switch (dest)
+    {
+        case ModDest::wahFrequency:
+            sweep.baseFrequency = m >= 0.0f ? settings.baseFrequency * (1.0f + m * d)
+                                            : settings.baseFrequency / (1.0f - m * d);
+            sweep.range = sweepRange (sweep.baseFrequency);
+            break;
+        case ModDest::wahDepth:
+            sweep.depth = state.wahLfoDepth.value * (m * d + 1.0f) / (d + 1.0f);
+            break;
+        case ModDest::wahRate:
+            state.wahLfo.setFrequency (channel.rate * (m * d + 1.01f), settings.sampleRate);
+            break;
+        default:
+            break;
+    }
+}
+
+// The first slot is examined first; once it claims the wah, the second slot can only add the rate.
+WahSweep modulatedSweep (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                         const ModulationSettings& mod, const ModValues& m) noexcept
+{
+    WahSweep sweep { settings.baseFrequency, settings.baseRange, settings.depth };
+
+    if (isWahDestination (mod.dest1))
+    {
+        applyDestination (state, settings, channel, mod.dest1, m.m1, mod.depth1, sweep);
+        if (mod.dest2 == ModDest::wahRate)
+            applyDestination (state, settings, channel, mod.dest2, m.m2, mod.depth2, sweep);
+    }
+    else if (isWahDestination (mod.dest2))
+    {
+        applyDestination (state, settings, channel, mod.dest2, m.m2, mod.depth2, sweep);
+    }
+    return sweep;
+}
+
+// Drive of the envelope sources, 0..1.
+float envelopeDrive (const channelComprStateT& state, const WahSettings& settings, float sidechainEnvelope) noexcept
+{
+    const float recent = state.blockHistory.getRecentLevelDb();
+    const float t = settings.threshold;
+    const float s = settings.sidechainLevelDb;
+
+    switch (settings.source)
+    {
+        case WahSource::levelRise:
+            return cubedRise (levelDb (std::sqrt (state.rmsWindow.getMean())) - recent, settings.sensitivitySpan);
+
+        case WahSource::levelThreshold:
+        {
+            const float a = t > recent ? 0.0f : (levelDb (std::sqrt (state.rmsWindow.getMean())) - recent) / 6.0f;
+            const float b = openFraction (recent - t, settings.thresholdSpan);
+            return b * b * std::min (1.0f, a * a);
+        }
+
+        case WahSource::sidechainThreshold:
+        {
+            const float a = t > s ? 0.0f : (levelDb (sidechainEnvelope) - s) / 6.0f;
+            return std::min (1.0f, a * a) * settings.sidechainGate;
+        }
+
+        default: // sidechainRise
+            return cubedRise (levelDb (sidechainEnvelope) - s, settings.sensitivitySpan);
+    }
+}
+
+void attackStep (channelComprStateT& state, int release) noexcept
+{
+    state.wahEnvValue += state.wahAttackStep;
+    if (state.wahAttackCount-- == 1)
+        state.wahReleaseCount = release;
+}
+
+// Rises linearly to each new peak over the attack, then falls along (c/release)^0.33.
+void followEnvelope (channelComprStateT& state, float v, const WahChannel& channel) noexcept
+{
+    if (v > 1.1f * state.wahEnvPeak || (state.wahAttackCount == 0 && state.wahReleaseCount == 0))
+    {
+        state.wahEnvPeak = v;
+        state.wahReleaseCount = 0;
+        state.wahAttackCount = channel.attack;
+        state.wahAttackStep = (v - state.wahEnvValue) / (float) channel.attack;
+        attackStep (state, channel.release);
+    }
+    else if (state.wahReleaseCount > 0)
+    {
+        const float c = (float) state.wahReleaseCount--;
+        state.wahEnvValue = state.wahEnvPeak * std::pow (c / (float) channel.release, 0.33f);
+    }
+    else
+    {
+        attackStep (state, channel.release);
+    }
+}
+
+// The cut-off as a factor of the base frequency.
+float driveFactor (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                   const WahSweep& sweep, float l, float sidechainEnvelope) noexcept
+{
+    const int source = settings.source;
+    const float scale = settings.upDown * sweep.depth;
+
+    if (isLfoSource (source))
+    {
+        float q = sweep.range;
+        if (source == WahSource::lfoByRms)
+            q = 10.0f * std::sqrt (state.rmsWindow.getMean()) + 0.01f;
+        else if (source == WahSource::lfoByAutoGain)
+            q = std::sqrt (state.rmsWindow.getMean()) * state.blockHistory.getAutoGain() + 0.01f;
+        else if (usesController (source))
+            q = state.controllerRamp.value;
+        return 1.0f - 0.5f * (1.0f - l) * std::min (sweep.range, q) * scale;
+    }
+
+    if (source == WahSource::controller)
+        return 1.0f - std::min (sweep.range, state.controllerRamp.value) * scale;
+
+    if (isEnvelopeSource (source))
+    {
+        followEnvelope (state, envelopeDrive (state, settings, sidechainEnvelope), channel);
+        return 1.0f - std::clamp (state.wahEnvValue, 0.0f, sweep.range) * scale;
+    }
+
+    return 1.0f;
+}
+} // namespace
+
+WahSettings WahSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate, float sidechainLevelDb,
+                                       bool handsOver) noexcept
+{
+    WahSettings s;
+    s.source = (int) (p[ParamIndex::Wah_Src] + 0.5f);
+    const int mode = (int) (p[ParamIndex::Wah_Mode] + 0.5f);
+    s.filter = mode <= 0 ? ladder : mode == 2 ? highPass : bandPass;
+    s.upDown = p[ParamIndex::Wah_UpDown] > 0.5f ? -7.0f : 1.0f;
+
+    const float root = std::sqrt (p[ParamIndex::Wah_EnvSens]);
+    s.sensitivitySpan = (1.0f - root) * 80.0f + root;
+    s.threshold = p[ParamIndex::Wah_EnvThresh];
+    s.thresholdSpan = -s.threshold / 2.0f;
+    s.sidechainLevelDb = sidechainLevelDb;
+    const float gate = openFraction (sidechainLevelDb - s.threshold, s.thresholdSpan);
+    s.sidechainGate = gate * gate;
+
+    s.ladderFeedback = 4.0f * p[ParamIndex::Wah_Reson] / 10.0f;
+    s.q = p[ParamIndex::Wah_Reson];
+    s.baseFrequency = p[ParamIndex::Wah_Freq] / sampleRate;
+    s.baseRange = sweepRange (s.baseFrequency);
+    s.depth = p[ParamIndex::Wah_LFO_Depth] / 100.0f;
+    s.sampleRate = sampleRate;
+    s.handsOver = handsOver;
+    return s;
+}
+
+WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& p, const WahSettings& settings,
+                            const ModulationSettings& mod, const WaveMorph& wave, float rateFactor,
+                            float releaseFactor, int noteVelocity, int controllerValue) noexcept
+{
+    const float fs = settings.sampleRate;
+    WahChannel channel;
+    channel.rate = p[ParamIndex::Wah_Lfo_Rate] * rateFactor;
+    if (mod.dest1 != ModDest::wahRate)
+        state.wahLfo.setFrequency (channel.rate, fs);
+    setEffectLfoShape (state.wahLfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+
+    channel.attack = std::max (1, (int) (p[ParamIndex::Wah_EnvAtk] * fs / 1000.0f));
+    channel.release = std::max (1, (int) (releaseFactor * p[ParamIndex::Wah_EnvRelease] * fs / 1000.0f));
+
+    retarget (state.wahAmount, p[ParamIndex::Wah_Am] / 100.0f);
+    retarget (state.wahLfoDepth, p[ParamIndex::Wah_LFO_Depth] / 100.0f);
+
+    if (usesController (settings.source))
+        retarget (state.controllerRamp,
+                  (float) (settings.source == WahSource::lfoByVelocity ? noteVelocity : controllerValue) / 128.0f);
+    return channel;
+}
+
+float processWah (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                  const ModulationSettings& mod, const ModValues& m, float sidechainEnvelope, float xIn) noexcept
+{
+    const auto sweep = modulatedSweep (state, settings, channel, mod, m);
+    const float l = state.wahLfo.getNextOutSample();
+    if (usesController (settings.source))
+        state.controllerRamp.tick();
+
+    const float f = driveFactor (state, settings, channel, sweep, l, sidechainEnvelope) * sweep.baseFrequency;
+
+    float y;
+    if (settings.filter == WahSettings::ladder)
+    {
+        state.wahLadder.setCutoff (f);
+        y = state.wahLadder.process (std::clamp (xIn - settings.ladderFeedback * state.wahLadderOut, -1.0f, 1.0f));
+    }
+    else
+    {
+        state.wahFilter.setCutOff (settings.filter == WahSettings::highPass ? highPassType : bandPassType, f,
+                                   settings.q);
+        y = state.wahFilter.process (std::clamp (xIn, -1.0f, 1.0f));
+    }
+    state.wahLadderOut = y;
+
+    const float am = state.wahAmount.value;
+    const float g = tickFade (state.onFade[wahEffect]);
+
+    // Handed on, the amount cross-fades to the filtered signal; to the output it is a level.
+    if (settings.handsOver)
+        return (1.0f - am * g) * xIn + am * g * wahMakeupGain * y;
+    return am * ((1.0f - g) * xIn + g * wahMakeupGain * y);
+}

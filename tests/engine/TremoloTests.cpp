@@ -1,0 +1,158 @@
+#include "engine/Tremolo.h"
+#include "engine/WahTremoloUnit.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float amplitudeMakeup = 1.7782794f;
+constexpr float harmonicMakeup = 2.5118864f;
+
+float sineAt (float hz, int i) { return std::sin (6.2831853f * hz * (float) i / 48000.0f); }
+} // namespace
+
+class Tremolo : public EffectUnit
+{
+protected:
+    TremoloSettings settings;
+    WaveMorph wave = pureWave (LFO::sine);
+    std::vector<float> out;
+
+    // Runs the tremolo with `routedIn` as its input and `channelInput` as the
+    // channel's gained input (the source of the harmonic bands).
+    void runTremolo (const std::function<float (int)>& channelInput, const std::function<float (int)>& routedIn,
+                     int samples)
+    {
+        settings = TremoloSettings::fromSnapshot (p, fs);
+        float rate = 0.0f;
+        out.clear();
+        run (channelInput, samples,
+             [&] (const float* gained, int n)
+             {
+                 rate = setupTremoloChannel (state, p, settings, mod, wave, 1.0f);
+                 splitTremoloBands (state, gained, n);
+             },
+             [&] (int k, float, int i) { out.push_back (processTremolo (state, settings, mod, {}, rate, routedIn (k), i)); });
+    }
+
+    void runTremolo (const std::function<float (int)>& input, int samples) { runTremolo (input, input, samples); }
+};
+
+TEST_F (Tremolo, DepthZeroLeavesTheScaledInput)
+{
+    // Amplitude mode without depth: tin × amount, no modulation and no makeup; ring
+    // mode without depth is silent; switched off, the input passes unscaled.
+    const struct { float mode, amount; bool on; float scale; } cases[] {
+        { 0, 100, true, 1.0f }, { 0, 40, true, 0.4f }, { 1, 100, true, 0.0f }, { 0, 40, false, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        if (c.on)
+            switchOn (tremoloEffect);
+        set (ParamIndex::Trem_Mode, c.mode);
+        set (ParamIndex::Trem_Am, c.amount);
+        set (ParamIndex::Trem_Depth, 0.0f);
+        const auto input = [] (int i) { return 0.5f * sineAt (440.0f, i); };
+        runTremolo (input, 4096);
+        for (int i = 2048; i < 4096; ++i)
+            ASSERT_FLOAT_EQ (out[(size_t) i], c.scale * input (i)) << "mode " << c.mode << " at " << i;
+    }
+}
+
+TEST_F (Tremolo, RingModeRunsAHundredTimesTheRate)
+{
+    set (ParamIndex::Trem_Mode, 1.0f);
+    set (ParamIndex::Trem_Rate, 7.0f);
+    switchOn (tremoloEffect);
+    runTremolo ([] (int) { return 0.5f; }, 4096);
+    EXPECT_FLOAT_EQ (state.tremLfo.getPhaseIncrement(), (float) (700.0 * 6.283185307179586 / 48000.0));
+
+    // On a constant input the output is the LFO itself: (1 - d + d·mk)·d·t·tin at d = 1.
+    for (int i = 2048; i < 4096; ++i)
+        ASSERT_LE (std::abs (out[(size_t) i]), amplitudeMakeup * 0.5f + 1e-6f);
+    EXPECT_GT (*std::max_element (out.begin() + 2048, out.end()), amplitudeMakeup * 0.5f * 0.99f);
+}
+
+TEST_F (Tremolo, FullDepthSwingsBetweenSilenceAndMakeupGain)
+{
+    // A square LFO at 2 Hz is +1 for the first 12000 samples of each cycle and -1 after.
+    // At d = 1 the gain is mk at t = +1 and 0 at t = -1, the other way round inverted.
+    const struct { float inverted, firstHalf, secondHalf; } cases[] {
+        { 0, amplitudeMakeup, 0.0f },
+        { 1, 0.0f, amplitudeMakeup },
+    };
+    wave = pureWave (LFO::square);
+    set (ParamIndex::Trem_Rate, 2.0f);
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        switchOn (tremoloEffect);
+        set (ParamIndex::Trem_PhaseInv, c.inverted);
+        runTremolo ([] (int) { return 0.5f; }, 24000);
+        EXPECT_NEAR (out[6000], 0.5f * c.firstHalf, 1e-6f) << "inverted " << c.inverted;
+        EXPECT_NEAR (out[18000], 0.5f * c.secondHalf, 1e-6f) << "inverted " << c.inverted;
+        const auto [lo, hi] = std::minmax_element (out.begin() + 2048, out.end());
+        EXPECT_GE (*lo, -1e-6f);
+        EXPECT_LE (*hi, 0.5f * amplitudeMakeup + 1e-6f);
+    }
+}
+
+TEST_F (Tremolo, HarmonicModeUsesTheChannelsOwnBands)
+{
+    // The output is mk·((1-a)·low + a·high) of the channel's own input; what is routed
+    // into the tremolo does not matter. At depth 0, a = 1: the high band alone, which
+    // at the 300 Hz crossover keeps 5 kHz and drops 100 Hz.
+    set (ParamIndex::Trem_Mode, 2.0f);
+    set (ParamIndex::Trem_Depth, 0.0f);
+    const auto runWith = [&] (float hz, const std::function<float (int)>& routedIn)
+    {
+        state = {};
+        switchOn (tremoloEffect);
+        runTremolo ([hz] (int i) { return 0.25f * sineAt (hz, i); }, routedIn, 16384);
+        return out;
+    };
+    const auto peak = [] (const std::vector<float>& v)
+    {
+        float highest = 0.0f;
+        for (size_t i = v.size() - 4096; i < v.size(); ++i)
+            highest = std::max (highest, std::abs (v[i]));
+        return highest;
+    };
+
+    const auto high = runWith (5000.0f, [] (int) { return 0.0f; });
+    EXPECT_EQ (high, runWith (5000.0f, [] (int i) { return 0.9f * sineAt (1000.0f, i); }));
+    EXPECT_NEAR (peak (high), harmonicMakeup * 0.25f, 0.02f * harmonicMakeup * 0.25f);
+    EXPECT_LT (peak (runWith (100.0f, [] (int) { return 0.5f; })), 0.15f * harmonicMakeup * 0.25f);
+}
+
+TEST_F (Tremolo, LevelGatesOpenOverTheirRanges)
+{
+    const struct { float threshold; bool inverted; float level, depth; } cases[] {
+        { -40, false, -50, 0.0f }, { -40, false, -30, 0.5f }, { -40, false, -20, 1.0f }, { -40, false, -144, 0.0f },
+        { -100, false, -144, 1.0f }, { -100, false, -60, 1.0f },
+        { -40, true, -30, 0.0f }, { -40, true, -50, 0.5f }, { -40, true, -60, 1.0f }, { -40, true, -144, 1.0f },
+        { 0, true, -90, 1.0f }, // an inverted gate at 0 dB never acts
+    };
+
+    for (const auto& c : cases)
+    {
+        set (ParamIndex::Trem_Thresh, c.threshold);
+        set (ParamIndex::Trem_ThreshInv, c.inverted ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (tremoloGate (TremoloSettings::fromSnapshot (p, fs), c.level), c.depth)
+            << c.threshold << (c.inverted ? " inverted" : "") << " at " << c.level;
+    }
+}
+
+TEST_F (Tremolo, RingModeClosedByTheGateIsSilent)
+{
+    // A -60 dB input under a -40 dB threshold: d = 0, so the ring product is 0.
+    set (ParamIndex::Trem_Mode, 1.0f);
+    set (ParamIndex::Trem_Thresh, -40.0f);
+    switchOn (tremoloEffect);
+    runTremolo ([] (int) { return 0.001f; }, 16384);
+    for (int i = 4096; i < 16384; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f) << i;
+}

@@ -1,0 +1,205 @@
+#include "engine/Wah.h"
+#include "engine/WahTremoloUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float wahMakeup = 3.1622777f;
+} // namespace
+
+class Wah : public EffectUnit
+{
+protected:
+    WahSettings settings;
+    int noteVelocity = 0, controllerValue = 0;
+    float sidechainLevelDb = silentLevelDb;
+    WaveMorph wave = pureWave (LFO::sine);
+    std::vector<float> out, cutoff;
+
+    void SetUp() override
+    {
+        set (ParamIndex::Wah_Freq, 2500.0f);
+        set (ParamIndex::Wah_LFO_Depth, 100.0f);
+        set (ParamIndex::Wah_Lfo_Rate, 1.0f);
+    }
+
+    // Runs the wah; records its output and the ladder's design frequency per sample.
+    void runWah (const std::function<float (int)>& input, int samples, bool handsOver = false)
+    {
+        settings = WahSettings::fromSnapshot (p, fs, sidechainLevelDb, handsOver);
+        WahChannel channel;
+        out.clear();
+        cutoff.clear();
+        run (input, samples,
+             [&] (const float*, int)
+             { channel = setupWahChannel (state, p, settings, mod, wave, 1.0f, 1.0f, noteVelocity, controllerValue); },
+             [&] (int, float x, int)
+             {
+                 out.push_back (processWah (state, settings, channel, mod, {}, 0.0f, x));
+                 cutoff.push_back (state.wahLadder.lastCutoff);
+             });
+    }
+
+    std::pair<float, float> cutoffRange (int from) const
+    {
+        const auto [lo, hi] = std::minmax_element (cutoff.begin() + from, cutoff.end());
+        return { *lo, *hi };
+    }
+};
+
+TEST_F (Wah, LfoSweepReachesBaseAndBottomOrRisesWithUpDown)
+{
+    // A square LFO gives L = +1 and -1. Down: +1 sits at the base, -1 at 0.002·fs (96 Hz);
+    // up: -1 rises to (1 + 7W) times the base, W = 1 - 0.002/f0.
+    const float f0 = 2500.0f / fs;
+    const float w = 1.0f - 0.002f / f0;
+    const struct { float upDown, lowest, highest; } cases[] {
+        { 0.0f, 96.0f / fs, f0 },
+        { 1.0f, f0, f0 * (1.0f + 7.0f * w) },
+    };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        set (ParamIndex::Wah_UpDown, c.upDown);
+        wave = pureWave (LFO::square);
+        runWah ([] (int) { return 0.0f; }, 3 * (int) fs);
+
+        const auto [lo, hi] = cutoffRange (2048); // after the 1024-sample waveform cross-fade
+        EXPECT_NEAR (lo, c.lowest, 1e-6f) << "up/down " << c.upDown;
+        EXPECT_NEAR (hi, c.highest, 1e-6f) << "up/down " << c.upDown;
+    }
+}
+
+TEST_F (Wah, ControllerSourcesFollowTheirMidiValue)
+{
+    // Source 7 moves the filter by the controller directly; source 6 reads the velocity.
+    const float f0 = 2500.0f / fs;
+    const struct { float source; int velocity, controller; float expected; } cases[] {
+        { 7, 0, 0, f0 },
+        { 7, 127, 0, f0 },           // the velocity does not reach source 7
+        { 7, 0, 127, 96.0f / fs },   // 127/128 is beyond the range W: the bottom
+        { 7, 0, 64, f0 * 0.5f },     // half way
+    };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        set (ParamIndex::Wah_Src, c.source);
+        noteVelocity = c.velocity;
+        controllerValue = c.controller;
+        runWah ([] (int) { return 0.0f; }, 4096); // past the 1024-sample controller glide
+        EXPECT_NEAR (cutoff.back(), c.expected, 1e-6f) << c.velocity << " " << c.controller;
+    }
+}
+
+TEST_F (Wah, VelocitySourceScalesTheLfoSweep)
+{
+    // Source 6: depth q = velocity/128 limits the LFO sweep, L = -1 gives f0·(1 - q).
+    set (ParamIndex::Wah_Src, 6.0f);
+    noteVelocity = 32;
+    wave = pureWave (LFO::square);
+    runWah ([] (int) { return 0.0f; }, 2 * (int) fs);
+    const float f0 = 2500.0f / fs;
+    EXPECT_NEAR (cutoffRange (4096).first, f0 * (1.0f - 0.25f), 1e-6f);
+}
+
+TEST_F (Wah, LevelRiseReachesItsPeakAfterTheAttackAndDecaysOverTheRelease)
+{
+    // Source 1 at sensitivity 1 (a 1 dB span): a 30 dB step drives v to 1 at once.
+    set (ParamIndex::Wah_Src, 1.0f);
+    set (ParamIndex::Wah_EnvSens, 1.0f);
+    const int attack = (int) (4.0f * fs / 1000.0f);     // "Wah_EnvAtk" 4 ms
+    const int release = (int) (100.0f * fs / 1000.0f);  // "Wah_EnvRelease" 100 ms
+    const int step = (int) fs;
+
+    settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+    WahChannel channel;
+    std::vector<float> value, peak;
+    run ([=] (int i) { return i < step ? 0.01f : 0.01f * dbToGain (30.0f); }, step + attack + release + 100,
+         [&] (const float*, int) { channel = setupWahChannel (state, p, settings, mod, wave, 1.0f, 1.0f, 0, 0); },
+         [&] (int, float x, int)
+         {
+             processWah (state, settings, channel, mod, {}, 0.0f, x);
+             value.push_back (state.wahEnvValue);
+             peak.push_back (state.wahEnvPeak);
+         });
+
+    ASSERT_EQ (channel.attack, attack);
+    EXPECT_LT (value[(size_t) step - 1], 0.01f);
+    EXPECT_EQ (peak[(size_t) step], 1.0f);
+    EXPECT_LT (value[(size_t) (step + attack - 2)], 0.999f);
+    EXPECT_NEAR (value[(size_t) (step + attack - 1)], 1.0f, 1e-4f);
+    EXPECT_NEAR (value[(size_t) (step + attack + release / 2)], std::pow (0.5f, 0.33f), 1e-3f);
+    EXPECT_NEAR (value[(size_t) (step + attack - 1 + release)], std::pow (1.0f / (float) release, 0.33f), 1e-4f);
+}
+
+TEST_F (Wah, FilterStaysAtTheBaseWithoutADrive)
+{
+    // Source 5 without a sidechain (S = -144 under every threshold), and source 12,
+    // keep the filter at f0 whatever the input and the LFO do.
+    const struct { float source, threshold; } cases[] { { 5, -80 }, { 5, -40 }, { 5, 0 }, { 12, -60 } };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        set (ParamIndex::Wah_Src, c.source);
+        set (ParamIndex::Wah_EnvThresh, c.threshold);
+        runWah ([] (int i) { return 0.5f * std::sin (0.05f * (float) i) * (float) ((i / 4000) % 2); }, 48000);
+        const auto [lo, hi] = cutoffRange (0);
+        EXPECT_EQ (lo, 2500.0f / fs) << c.source << " " << c.threshold;
+        EXPECT_EQ (hi, 2500.0f / fs) << c.source << " " << c.threshold;
+    }
+}
+
+TEST_F (Wah, HighPassModeIgnoresResonance)
+{
+    // Fixed at 2500 Hz (source 12): the high-pass passes 8 kHz and cuts 100 Hz, and
+    // its output is the same at every resonance, unlike the ladder's.
+    set (ParamIndex::Wah_Src, 12.0f);
+    const auto peakOf = [this] (float mode, float resonance, float hz)
+    {
+        state = {};
+        switchOn (wahEffect);
+        set (ParamIndex::Wah_Mode, mode);
+        set (ParamIndex::Wah_Reson, resonance);
+        runWah ([hz] (int i) { return 0.5f * std::sin (6.2831853f * hz * (float) i / fs); }, 16384);
+        return std::vector<float> (out.end() - 4096, out.end());
+    };
+    const auto level = [] (const std::vector<float>& v)
+    { return *std::max_element (v.begin(), v.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }); };
+
+    EXPECT_EQ (peakOf (2, 0.5f, 440.0f), peakOf (2, 9.0f, 440.0f));
+    EXPECT_NE (peakOf (0, 0.5f, 440.0f), peakOf (0, 9.0f, 440.0f));
+    EXPECT_GT (std::abs (level (peakOf (2, 7, 8000.0f))), 0.5f * wahMakeup * 0.9f);
+    EXPECT_LT (std::abs (level (peakOf (2, 7, 100.0f))), 0.5f * wahMakeup * 0.01f);
+}
+
+TEST_F (Wah, AmountCrossFadesWhenHandedOnAndScalesTheMainOutput)
+{
+    const auto input = [] (int i) { return 0.3f * std::sin (0.02f * (float) i); };
+    const struct { float amount; bool handsOver; bool on; bool plainInput; float scale; } cases[] {
+        { 0, true, true, true, 1.0f },     // the receiver gets the plain input
+        { 0, false, true, true, 0.0f },    // nothing reaches the output
+        { 50, false, false, true, 0.5f },  // switched off: the amount is a level on the input
+        { 100, true, true, false, 0.0f },  // fully filtered
+    };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        if (c.on)
+            switchOn (wahEffect);
+        set (ParamIndex::Wah_Am, c.amount);
+        runWah (input, 8192, c.handsOver);
+        for (int i = 4096; i < 8192; ++i)
+        {
+            if (c.plainInput)
+                ASSERT_FLOAT_EQ (out[(size_t) i], c.scale * input (i)) << c.amount << " at " << i;
+            else
+                ASSERT_NE (out[(size_t) i], input (i)) << c.amount << " at " << i;
+        }
+    }
+}
