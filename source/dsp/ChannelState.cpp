@@ -15,8 +15,7 @@ void channelComprStateT::prepare (int maxBlockSize)
 
 void channelComprStateT::reset() noexcept
 {
-    for (auto* lfo : { &modLfo1, &modLfo2, &phaserLfo, &phaserQLfo, &chorusDelay.lfo, &wahLfo, &tremLfo })
-        lfo->resetPhase();
+    resetLfoPhases();
 
     phaserFeedbackState = 0.0f;
 
@@ -26,6 +25,12 @@ void channelComprStateT::reset() noexcept
     wahLadderOut = 0.0f;
     wahLadder.reset();
     rmsWindow.clear();
+}
+
+void channelComprStateT::resetLfoPhases() noexcept
+{
+    for (auto* lfo : { &modLfo1, &modLfo2, &phaserLfo, &phaserQLfo, &chorusDelay.lfo, &wahLfo, &tremLfo })
+        lfo->resetPhase();
 }
 
 void channelComprStateT::startFixedFilterGlides() noexcept

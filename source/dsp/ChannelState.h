@@ -41,6 +41,9 @@ struct channelComprStateT
     // the wah filter and envelope, and the tremolo band filters keep theirs.
     void reset() noexcept;
 
+    // Puts all seven LFOs back to phase 0.
+    void resetLfoPhases() noexcept;
+
     // Starts the glides of the tremolo band filters toward their fixed crossover.
     // The processor calls it once after construction for the channels it runs.
     void startFixedFilterGlides() noexcept;
