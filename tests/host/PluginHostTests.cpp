@@ -34,6 +34,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
 void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
 {
     EXPECT_EQ (plugin.getName(), "Quillfen");
+    EXPECT_TRUE (plugin.acceptsMidi()) << "hosts only send MIDI to a plug-in with an event input";
 
     // Buses
     ASSERT_EQ (plugin.getBusCount (true), 2);
