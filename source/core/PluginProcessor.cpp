@@ -258,6 +258,7 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         ++resyncCount;
 
     updateChannelCounts (processLines);
+    lfoHandover.apply (channelStates.data(), MAX_CHANNELS, numInChannels);
 
     const auto clips = signalChain.process (parameters, { buffer, numSamples, numInChannels, totalInChannels,
                                                           getChannelCountOfBus (false, 0), sampleRate });
@@ -299,13 +300,11 @@ void QuillfenAudioProcessor::setParameterValue (int index, float value, int sour
     {
         case ParamIndex::Mod1Source:
             mod1Source = (int) value;
-            if (mod1Source == 9)
-                enableMidiReceive();
+            changeModSource (0, value);
             break;
         case ParamIndex::Mod2Source:
             mod2Source = (int) value;
-            if (mod2Source == 9)
-                enableMidiReceive();
+            changeModSource (1, value);
             break;
         case ParamIndex::Mod1Dest: mod1Dest = (int) (value + 0.5f); break;
         case ParamIndex::Mod2Dest: mod2Dest = (int) (value + 0.5f); break;
@@ -320,6 +319,20 @@ void QuillfenAudioProcessor::setParameterValue (int index, float value, int sour
     const bool firstChange = presetModified.exchange (1) == 0;
     if (firstChange || source != 0)
         refreshEditor();
+}
+
+// Code 9 listens to MIDI; a waveform code reaches the slot's running LFOs at the next block.
+void QuillfenAudioProcessor::changeModSource (int slot, float value)
+{
+    if ((int) value == 9)
+    {
+        enableMidiReceive();
+        return;
+    }
+
+    WaveMorph morph;
+    if (split_modsrc_2_lfotype_and_fraction (value, morph.waveType, morph.blendType, morph.fraction))
+        lfoHandover.requestModWave (slot, morph);
 }
 
 float QuillfenAudioProcessor::getParameterValue (int index) const
@@ -374,6 +387,12 @@ void QuillfenAudioProcessor::setLFOFreq (int fracIndex, float hz, int freqIndex)
 {
     setParameterValue (fracIndex, 0.0f, 0);
     setParameterValue (freqIndex, hz, 0);
+}
+
+void QuillfenAudioProcessor::ResyncPhases()
+{
+    lfoHandover.requestResync();
+    ++resyncCount;
 }
 
 //==============================================================================

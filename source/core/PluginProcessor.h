@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LfoHandover.h"
 #include "engine/SignalChain.h"
 #include "params/ParameterSnapshot.h"
 #include "params/PluginParams.h"
@@ -68,6 +69,9 @@ public:
     void calc_and_set_lfo_freq_from_frac (int fracIndex, int freqIndex);
     void setLFOBeatFracNr (int fracIndex, int n, int freqIndex);
     void setLFOFreq (int fracIndex, float hz, int freqIndex);
+
+    // Restarts every LFO of every channel at phase 0 (at the next audio block) and counts it.
+    void ResyncPhases();
 
     // Asks an open editor to re-read everything, from any thread.
     void refreshEditor();
@@ -160,6 +164,8 @@ public:
     // Signal chain: the per-channel DSP state and the sidechain detector it runs.
     ChannelStates channelStates;
     SidechainDetector sidechainDetector;
+    // Waveform changes of the modulation LFOs and resyncs, on their way to the audio thread.
+    LfoHandover lfoHandover;
 
     // Counters the editor polls and clears: transport starts and phase resyncs, and
     // samples clipped at the phaser feedback, the chorus output and the final output.
@@ -182,6 +188,7 @@ private:
     };
 
     void readStandaloneMidiPreferences();
+    void changeModSource (int slot, float value);
     void refreshParameterSnapshot() noexcept;
     // Returns true at a transport start, after putting the channel states back to their start.
     bool followTransport (bool isPlaying);

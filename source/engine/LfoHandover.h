@@ -15,20 +15,21 @@ class LfoHandover
 public:
     static constexpr int numSlots = 2;
 
-    // Any thread: the LFO of modulation slot 0 or 1 in channels 0..numChannels-1
-    // takes this waveform. A later request replaces an earlier one.
-    void requestModWave (int slot, const WaveMorph& morph, int numChannels) noexcept;
+    // Any thread: the LFO of modulation slot 0 or 1 in the input channels takes this
+    // waveform. A later request replaces an earlier one.
+    void requestModWave (int slot, const WaveMorph& morph) noexcept;
 
     // Any thread: every LFO of every channel restarts at phase 0.
     void requestResync() noexcept { resyncPending.store (true, std::memory_order_release); }
 
-    // Audio thread, before a block, with all channel states. The slot waveforms are
-    // re-applied every block, so a change the LFO defers during a cross-fade lands later.
-    void apply (channelComprStateT* states, int numStates) noexcept;
+    // Audio thread, before a block: waveforms go to states 0..numInputChannels-1, a
+    // resync to all numStates. The slot waveforms are re-applied every block, so a
+    // change the LFO defers during a cross-fade lands later.
+    void apply (channelComprStateT* states, int numStates, int numInputChannels) noexcept;
 
 private:
-    // waveType, blendType + 1 and the channel count in the low 24 bits, the fraction's
-    // bits in the high 32, and a flag for "requested" so that one load sees one request.
+    // waveType and blendType + 1 in the low 16 bits, a "requested" flag, and the
+    // fraction's bits in the high 32, so that one load sees one whole request.
     std::atomic<std::uint64_t> modWave[numSlots] {};
     std::atomic<bool> resyncPending { false };
 

@@ -1,6 +1,6 @@
 #include "engine/LfoHandover.h"
 #include "engine/Modulation.h"
-#include "support/ProcessorFixture.h"
+#include "engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <array>
@@ -118,25 +118,25 @@ TEST (ModulationHandover, AppliesRequestsAtTheNextBlock)
 {
     auto states = runningStates();
     LfoHandover handover;
-    handover.requestModWave (0, { 9, 3, 0.3f }, 2);
-    handover.requestModWave (1, { 11, -1, 0.0f }, 16);
+    handover.requestModWave (0, { 9, 3, 0.3f });
+    handover.requestModWave (1, { 11, -1, 0.0f });
     handover.requestResync();
     EXPECT_EQ (states[0].modLfo1.getWaveType(), LFO::sine); // nothing before the audio thread applies it
     EXPECT_FALSE (allPhasesZero (states[0]));
 
-    handover.apply (states.data(), 16);
+    handover.apply (states.data(), 16, 2);
     for (int k = 0; k < 16; ++k)
     {
         EXPECT_EQ (states[(size_t) k].modLfo1.getWaveType(), k < 2 ? 9 : LFO::sine) << k;
         EXPECT_EQ (states[(size_t) k].modLfo1.getBlendType(), k < 2 ? 3 : -1) << k;
-        EXPECT_EQ (states[(size_t) k].modLfo2.getWaveType(), 11) << k;
+        EXPECT_EQ (states[(size_t) k].modLfo2.getWaveType(), k < 2 ? 11 : LFO::sine) << k;
         EXPECT_TRUE (allPhasesZero (states[(size_t) k])) << k;
     }
     EXPECT_FALSE (allPhasesZero (states[16])); // the spare state is not the engine's
 
     // A resync is done once; the phases run on afterwards.
     states[0].wahLfo.getNextOutSample();
-    handover.apply (states.data(), 16);
+    handover.apply (states.data(), 16, 2);
     EXPECT_GT (states[0].wahLfo.getPhase(), 0.0f);
 }
 
@@ -155,7 +155,7 @@ TEST (ModulationHandover, StressFromOtherThreadsWhileTheAudioThreadRuns)
         for (int i = 0; !stop; ++i)
         {
             const int code = i % 8;
-            handover.requestModWave (i % 2, { code, code - 1, 0.1f * (float) (code % 5) }, 1 + i % 16);
+            handover.requestModWave (i % 2, { code, code - 1, 0.1f * (float) (code % 5) });
         }
     });
     std::thread resync ([&]
@@ -171,7 +171,7 @@ TEST (ModulationHandover, StressFromOtherThreadsWhileTheAudioThreadRuns)
     bool finite = true;
     for (int block = 0; block < 2000; ++block)
     {
-        handover.apply (states.data(), 16);
+        handover.apply (states.data(), 16, 1 + block % 16);
         for (auto& s : states)
             for (int i = 0; i < 64; ++i)
             {
@@ -185,10 +185,10 @@ TEST (ModulationHandover, StressFromOtherThreadsWhileTheAudioThreadRuns)
     EXPECT_TRUE (finite);
     EXPECT_GT (resyncs.load(), 0);
 
-    handover.requestModWave (0, { 4, -1, 0.5f }, 16);
+    handover.requestModWave (0, { 4, -1, 0.5f });
     for (int block = 0; block < 8; ++block)
     {
-        handover.apply (states.data(), 16);
+        handover.apply (states.data(), 16, 16);
         for (auto& s : states)
             for (int i = 0; i < 512; ++i)
                 s.modLfo1.getNextOutSample();
@@ -216,4 +216,70 @@ TEST_F (TempoSync, BeatFractionsFollowTheTempoExceptTheSecondSlot)
     EXPECT_FLOAT_EQ (processor->getParameterValue (ParamIndex::LFO2Freq), 0.125f);
     EXPECT_FLOAT_EQ (processor->getParameterValue (ParamIndex::Trem_Rate), 3.3f);
     EXPECT_EQ (processor->getParameterValue (ParamIndex::Trem_LFOFrac), 0.0f);
+}
+
+using ModulationProcessor = EngineFixture;
+
+TEST_F (ModulationProcessor, ResyncRestartsEveryLfoAtTheNextBlockAndCounts)
+{
+    layout (2, 2);
+    set (ParamIndex::TrueStereo, 1.0f);
+    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
+        set (index, 1.0f);
+    runAll (sine (220.0f, 0.3f, 8192));
+    ASSERT_GT (channel (0).modLfo1.getPhase(), channel (0).modLfo1.getPhaseIncrement());
+
+    const int before = processor->resyncCount;
+    processor->ResyncPhases();
+    EXPECT_EQ (processor->resyncCount, before + 1);
+
+    runAll (sine (220.0f, 0.3f, 1), 1); // one sample after the restart
+    for (int f : { 0, 1 })
+    {
+        auto& s = channel (f);
+        for (const auto* lfo : { &s.modLfo1, &s.modLfo2, &s.phaserLfo, &s.phaserQLfo, &s.chorusDelay.lfo, &s.wahLfo, &s.tremLfo })
+            EXPECT_LE (lfo->getPhase(), lfo->getPhaseIncrement() * 1.0001f) << "channel " << f;
+    }
+}
+
+TEST_F (ModulationProcessor, SourceChangesAndResyncsFromOtherThreadsWhileAudioRuns)
+{
+    // The setting threads call the processor as the editor and the MIDI paths do.
+    layout (2, 2, 0, 256);
+    set (ParamIndex::Mod1Dest, 8.0f);
+    set (ParamIndex::Phaser_On, 1.0f);
+    std::atomic<bool> stop { false };
+
+    std::thread sources ([&]
+    {
+        for (int i = 0; !stop; ++i)
+        {
+            processor->setParameterValue (ParamIndex::Mod1Source, (float) (i % 80) * 0.1f);
+            processor->setParameterValue (ParamIndex::Mod2Source, (float) (i % 73) * 0.1f);
+        }
+    });
+    std::thread resync ([&]
+    {
+        while (!stop)
+        {
+            processor->ResyncPhases();
+            std::this_thread::yield();
+        }
+    });
+
+    const auto outputs = runAll (sine (330.0f, 0.5f, 48000), 256);
+    stop = true;
+    sources.join();
+    resync.join();
+    for (const auto& output : outputs)
+        EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float v) { return std::isfinite (v) && std::abs (v) <= 1.0f; }));
+
+    set (ParamIndex::Mod1Source, 4.5f);
+    set (ParamIndex::Mod2Source, 2.5f);
+    runAll (sine (330.0f, 0.5f, 8192), 256); // past any running waveform cross-fade
+    for (int f : { 0, 1 })
+    {
+        EXPECT_EQ (channel (f).modLfo1.getWaveType(), LFO::triangle) << f;
+        EXPECT_EQ (channel (f).modLfo2.getWaveType(), LFO::sawDown) << f;
+    }
 }
