@@ -261,7 +261,8 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     lfoHandover.apply (channelStates.data(), MAX_CHANNELS, numInChannels);
 
     const auto clips = signalChain.process (parameters, { buffer, numSamples, numInChannels, totalInChannels,
-                                                          getChannelCountOfBus (false, 0), sampleRate });
+                                                          getChannelCountOfBus (false, 0), sampleRate,
+                                                          noteVelocity.load(), wahControllerValue.load() });
     phaserClipCount += clips.phaser;
     chorusClipCount += clips.chorus;
     outputClipCount += clips.output;

@@ -94,14 +94,13 @@ ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& b
     else
         sidechainDetector.processWithoutSidechain();
 
+    settings.wah = WahSettings::fromSnapshot (p, block.sampleRate, sidechainDetector.getLevelDb(),
+                                              settings.routing.next[wahEffect] != noEffect);
     formChannelInputs (block, settings.plan);
 
     ClipCounts clips;
     for (int f = 0; f < settings.plan.count; ++f)
-    {
-        setupChannel (f, p, settings, n);
-        processChannel (f, p, settings, block, clips);
-    }
+        processChannel (f, p, settings, setupChannel (f, p, settings, block), block, clips);
 
     finishBlock (block, settings.plan);
     return clips;
@@ -221,11 +220,16 @@ SignalChain::BlockSettings SignalChain::makeBlockSettings (const ParameterSnapsh
     const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
     b.phaserDelta = trueStereo ? p[ParamIndex::Phaser_StereoDelta] / 100.0f : 0.0f;
     b.chorusDelta = trueStereo ? p[ParamIndex::Chorus_StereoDelta] / 100.0f : 0.0f;
+    b.wahDelta = trueStereo ? p[ParamIndex::Wah_StereoDelta] / 100.0f : 0.0f;
+    b.tremoloDelta = trueStereo ? p[ParamIndex::Tremelo_StereoDelta] / 100.0f : 0.0f;
 
     b.mod = ModulationSettings::fromSnapshot (p);
     b.phaserWave = splitEffectWave (p[ParamIndex::Phaser_LFOWave], nextLfoType, prevLfoType);
     b.phaserQWave = splitEffectWave (p[ParamIndex::Phaser_Q_LFOWave], nextLfoType, prevLfoType);
     b.chorusWave = splitEffectWave (p[ParamIndex::Chorus_Wave], nextLfoType, prevLfoType);
+    b.wahWave = splitEffectWave (p[ParamIndex::Wah_LFO_Wave], nextLfoType, prevLfoType);
+    b.tremoloWave = splitEffectWave (p[ParamIndex::Trem_Wave], nextLfoType, prevLfoType);
+    b.tremolo = TremoloSettings::fromSnapshot (p, block.sampleRate);
 
     requestSwitches (p, b.plan.count);
     b.routing = routeFromChannelZero (p);
@@ -258,7 +262,8 @@ void SignalChain::formChannelInputs (const ChainBlock& block, const ChannelPlan&
     }
 }
 
-void SignalChain::setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, int numSamples) noexcept
+SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b,
+                                                   const ChainBlock& block) noexcept
 {
     auto& s = states[(size_t) f];
     const auto& routing = b.routing;
@@ -278,18 +283,27 @@ void SignalChain::setupChannel (int f, const ParameterSnapshot& p, const BlockSe
     retarget (s.chorusPan, panPosition (p, ParamIndex::Chorus_Pan_LR));
     retarget (s.phaserPan, panPosition (p, ParamIndex::Phaser_Pan_LR));
     retarget (s.tremPan, panPosition (p, ParamIndex::Trem_Pan_LR));
-    retarget (s.wahAmount, p[ParamIndex::Wah_Am] / 100.0f);
 
     setupModulationLfos (s, p, fs);
     setupPhaserChannel (s, p, b.phaserWave, b.phaserQWave, spread (b.phaserDelta, f, b.plan.count), fs);
     setupChorusChannel (s, p, b.mod, b.chorusWave, spread (b.chorusDelta, f, b.plan.count), fs);
 
-    applyInputGain (s.inGainDb, channelInputs[(size_t) f], numSamples);
-    s.updateLevelDetectors (fs, numSamples);
+    ChannelRun run;
+    const float releaseFactor = f == 0 ? 1.0f : 1.0f - b.wahDelta / 2.0f;
+    run.wah = setupWahChannel (s, p, b.wah, b.mod, b.wahWave, spread (b.wahDelta, f, b.plan.count), releaseFactor,
+                               block.noteVelocity, block.wahControllerValue);
+    run.tremoloRate = setupTremoloChannel (s, p, b.tremolo, b.mod, b.tremoloWave,
+                                           spread (b.tremoloDelta, f, b.plan.count));
+
+    const int n = block.numSamples;
+    applyInputGain (s.inGainDb, channelInputs[(size_t) f], n);
+    splitTremoloBands (s, channelInputs[(size_t) f], n);
+    s.updateLevelDetectors (fs, n);
+    return run;
 }
 
-void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block,
-                                  ClipCounts& clips) noexcept
+void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChannelRun& run,
+                                  const ChainBlock& block, ClipCounts& clips) noexcept
 {
     auto& s = states[(size_t) f];
     const auto& next = b.routing.next;
@@ -300,6 +314,7 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
 
     const float* x = channelInputs[(size_t) f];
     const float* leftDry = channelInputs[0];
+    const float* sidechainEnvelope = sidechainDetector.getEnvelope();
     float* outLeft = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : workBuffers[0].data();
     float* outRight = workBuffers[1].data();
 
@@ -312,7 +327,7 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         s.phaserFeedback.getNextValue();
         s.chorusAmount.getNextValue();
         const float dw = s.dryWet.getNextValue();
-        const float wahAmount = s.wahAmount.tick();
+        s.wahAmount.tick();
         s.tremAmount.tick();
         const float pans[numEffects] { s.wahPan.tick(), s.chorusPan.tick(), s.phaserPan.tick(), s.tremPan.tick() };
         const float parallelGain = s.parallelGain.tick();
@@ -344,10 +359,8 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
             }
         };
 
-        // Until the wah and tremolo sound they pass their input on as when switched off.
         const float wahIn = tickFade (s.dryFade[wahEffect]) * xi;
-        tickFade (s.onFade[wahEffect]);
-        route (wahEffect, next[wahEffect] != noEffect ? wahIn : wahAmount * wahIn);
+        route (wahEffect, processWah (s, b.wah, run.wah, b.mod, m, b.hasSidechain ? sidechainEnvelope[i] : 0.0f, wahIn));
 
         const float chorusIn = into[chorusEffect] + tickFade (s.dryFade[chorusEffect]) * xi;
         route (chorusEffect, processChorus (s, p, b.mod, m, next[chorusEffect] != noEffect, b.sampleRate, chorusIn,
@@ -357,8 +370,7 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         route (phaserEffect, processPhaser (s, b.phaser, b.mod, m, sweepRate, phaserIn, clips.phaser));
 
         const float tremIn = into[tremoloEffect] + tickFade (s.dryFade[tremoloEffect]) * xi;
-        tickFade (s.onFade[tremoloEffect]);
-        route (tremoloEffect, tremIn);
+        route (tremoloEffect, processTremolo (s, b.tremolo, b.mod, m, run.tremoloRate, tremIn, i));
 
         // Output steps.
         left *= parallelGain;

@@ -5,6 +5,8 @@
 #include "engine/Modulation.h"
 #include "engine/Phaser.h"
 #include "engine/Routing.h"
+#include "engine/Tremolo.h"
+#include "engine/Wah.h"
 #include "params/ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,6 +32,8 @@ struct ChainBlock
     int numTotalInputs; // main and sidechain input channels, at most MAX_CHANNELS
     int numOutputs;     // main output channels
     float sampleRate;
+    int noteVelocity = 0;       // the MIDI values that drive the wah, 0..127
+    int wahControllerValue = 0;
 };
 
 // Samples clipped to ±1 in one block.
@@ -77,8 +81,10 @@ private:
         Routing routing;
         ModulationSettings mod;
         PhaserSettings phaser;
-        WaveMorph phaserWave, phaserQWave, chorusWave;
-        float phaserDelta = 0.0f, chorusDelta = 0.0f;
+        WahSettings wah;
+        TremoloSettings tremolo;
+        WaveMorph phaserWave, phaserQWave, chorusWave, wahWave, tremoloWave;
+        float phaserDelta = 0.0f, chorusDelta = 0.0f, wahDelta = 0.0f, tremoloDelta = 0.0f;
         float parallelGain = 1.0f;
         float sampleRate = 48000.0f;
         bool hasSidechain = false;
@@ -93,9 +99,16 @@ private:
     Routing routeFromChannelZero (const ParameterSnapshot& p) const noexcept;
     BlockSettings makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
     void formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept;
-    void setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, int numSamples) noexcept;
-    void processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block,
-                         ClipCounts& clips) noexcept;
+    // What one channel's setup hands to its samples.
+    struct ChannelRun
+    {
+        WahChannel wah;
+        float tremoloRate = 0.0f;
+    };
+
+    ChannelRun setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block) noexcept;
+    void processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChannelRun& run,
+                         const ChainBlock& block, ClipCounts& clips) noexcept;
     void finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept;
 
     ChannelStates& states;

@@ -1,3 +1,4 @@
+#include "engine/EngineFixture.h"
 #include "engine/Tremolo.h"
 #include "engine/WahTremoloUnit.h"
 
@@ -155,4 +156,28 @@ TEST_F (Tremolo, RingModeClosedByTheGateIsSilent)
     runTremolo ([] (int) { return 0.001f; }, 16384);
     for (int i = 4096; i < 16384; ++i)
         ASSERT_EQ (out[(size_t) i], 0.0f) << i;
+}
+
+using TremoloInChain = EngineFixture;
+
+TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
+{
+    // What the phaser hands over is not heard: the output is the same with the phaser off.
+    const auto input = sine (2000.0f, 0.3f, 3 * settleSamples);
+    const auto render = [&] (float phaserOn)
+    {
+        processor = std::make_unique<QuillfenAudioProcessor>();
+        layout (1, 1);
+        processor->setRoutingSerial();
+        set (ParamIndex::Phaser_On, phaserOn);
+        set (ParamIndex::Trem_On, 1.0f);
+        set (ParamIndex::Trem_Mode, 2.0f);
+        return tail (runAll (input)[0], 4096);
+    };
+
+    const auto withPhaser = render (1.0f);
+    const auto alone = render (0.0f);
+    for (size_t i = 0; i < withPhaser.size(); ++i)
+        ASSERT_NEAR (withPhaser[i], alone[i], 1e-5f) << i;
+    EXPECT_GT (*std::max_element (alone.begin(), alone.end()), 0.1f);
 }

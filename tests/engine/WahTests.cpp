@@ -1,3 +1,4 @@
+#include "engine/EngineFixture.h"
 #include "engine/Wah.h"
 #include "engine/WahTremoloUnit.h"
 
@@ -202,4 +203,53 @@ TEST_F (Wah, AmountCrossFadesWhenHandedOnAndScalesTheMainOutput)
                 ASSERT_NE (out[(size_t) i], input (i)) << c.amount << " at " << i;
         }
     }
+}
+
+using WahInChain = EngineFixture;
+
+TEST_F (WahInChain, HandOverWithoutAmountGivesTheChorusThePlainInput)
+{
+    // Wah on at "Wah_Am" 0 into the chorus sounds like the chorus on its own.
+    const auto input = sine (330.0f, 0.4f, 4 * settleSamples);
+    const auto render = [&] (float wahOn)
+    {
+        processor = std::make_unique<QuillfenAudioProcessor>();
+        layout (1, 1);
+        set (ParamIndex::Wah_OutDest, 1.0f);
+        set (ParamIndex::Wah_On, wahOn);
+        set (ParamIndex::Wah_Am, 0.0f);
+        set (ParamIndex::Chorus_On, 1.0f);
+        return tail (runAll (input)[0], 4096);
+    };
+
+    const auto withWah = render (1.0f);
+    const auto chorusAlone = render (0.0f);
+    for (size_t i = 0; i < withWah.size(); ++i)
+        ASSERT_NEAR (withWah[i], chorusAlone[i], 1e-5f) << i;
+}
+
+TEST_F (WahInChain, EverySourceStaysFiniteWithASidechain)
+{
+    // The sources that need no MIDI, each mode, a loud sidechain and a busy input.
+    const auto input = sine (220.0f, 0.9f, 24000);
+    auto key = sine (3.0f, 1.0f, 24000);
+    for (auto& v : key)
+        v = v > 0.0f ? 0.8f * v : 0.0f;
+
+    for (float source : { 0, 1, 2, 3, 4, 5, 9, 10 })
+        for (float mode : { 0, 1, 2 })
+        {
+            processor = std::make_unique<QuillfenAudioProcessor>();
+            layout (1, 1, 1);
+            set (ParamIndex::Wah_On, 1.0f);
+            set (ParamIndex::Wah_Src, source);
+            set (ParamIndex::Wah_Mode, mode);
+            set (ParamIndex::Wah_Reson, 10.0f);
+            set (ParamIndex::Wah_UpDown, 1.0f);
+            set (ParamIndex::Wah_EnvSens, 1.0f);
+            const auto out = run ({ input }, 512, &key)[0];
+            ASSERT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v) && std::abs (v) <= 1.0f; }))
+                << "source " << source << " mode " << mode;
+            EXPECT_GT (*std::max_element (out.begin(), out.end()), 0.01f) << "source " << source << " mode " << mode;
+        }
 }
