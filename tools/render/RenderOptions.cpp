@@ -3,19 +3,24 @@
 
 const char* const kRenderUsage =
     "Usage: quillfen-render [--in FILE] --out FILE [--preset FILE.json] [--set ID=VALUE]...\n"
-    "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N]\n"
+    "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N] [--tail N]\n"
+    "       quillfen-render --list-params\n"
     "\n"
     "Renders an audio file (WAV or AIFF) through Quillfen and writes a WAV file.\n"
-    "Without --in it renders a built-in demo signal.\n"
+    "Without --in it renders a built-in demo through all four effects in series.\n"
+    "At the end it prints the peak, the RMS and the samples the plug-in clipped.\n"
     "\n"
     "  --in FILE         input audio file\n"
     "  --out FILE        output WAV file (never the input file)\n"
     "  --preset FILE     state record or preset file (.json) to apply first\n"
     "  --set ID=VALUE    set a parameter by id to a plain value, e.g. --set \"Phaser_On=1\"\n"
-    "  --bpm N           host tempo in beats per minute\n"
+    "  --bpm N           host tempo in beats per minute; LFOs with a beat fraction\n"
+    "                    follow it, e.g. --set Wah_LFOFrac=8 for one sweep per beat\n"
     "  --block N         block size in samples (default 512)\n"
-    "  --sidechain FILE  audio file for the sidechain input\n"
+    "  --sidechain FILE  audio file for the sidechain input (same sample rate)\n"
     "  --seconds N       length of the demo, or of the rendered part of the input\n"
+    "  --tail N          seconds rendered after the input ends (0 to 60)\n"
+    "  --list-params     list the parameter ids with their ranges and defaults\n"
     "  --help            show this text\n";
 
 namespace
@@ -81,9 +86,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.showHelp = true;
             return options;
         }
+        if (arg == "--list-params")
+        {
+            options.listParams = true;
+            return options;
+        }
 
         const bool takesValue = arg == "--in" || arg == "--out" || arg == "--preset" || arg == "--set"
-                             || arg == "--bpm" || arg == "--block" || arg == "--sidechain" || arg == "--seconds";
+                             || arg == "--bpm" || arg == "--block" || arg == "--sidechain" || arg == "--seconds"
+                             || arg == "--tail";
         if (! takesValue)
         {
             error = "unknown option '" + arg + "'";
@@ -125,6 +136,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 if (*number < 1 || *number > 65536 || *number != std::floor (*number)) { error = "--block must be a whole number from 1 to 65536"; return std::nullopt; }
                 options.blockSize = (int) *number;
             }
+            else if (arg == "--tail")
+            {
+                if (*number < 0 || *number > 60) { error = "--tail must be from 0 to 60 seconds"; return std::nullopt; }
+                options.tailSeconds = *number;
+            }
             else
             {
                 if (*number <= 0 || *number > 3600) { error = "--seconds must be above 0 and at most 3600"; return std::nullopt; }
@@ -139,4 +155,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         return std::nullopt;
     }
     return options;
+}
+
+juce::String describeParameters()
+{
+    juce::String text = "index  id                      min       max   default\n";
+    for (const auto& [index, def] : sParameterDefs)
+        text << juce::String (index).paddedLeft (' ', 5) << "  " << def.name.paddedRight (' ', 20)
+             << juce::String (def.minValue, 2).paddedLeft (' ', 8) << juce::String (def.maxValue, 2).paddedLeft (' ', 10)
+             << juce::String (def.defaultValue, 2).paddedLeft (' ', 10)
+             << (def.automatable != 0 ? "" : "  (not automatable)") << "\n";
+    return text;
 }

@@ -12,10 +12,15 @@ struct RenderOptions
     std::optional<double> bpm;
     int blockSize = 512;
     std::optional<double> seconds;
+    double tailSeconds = 0.0; // rendered after the input ends, with silence going in
     bool showHelp = false;
+    bool listParams = false;
 };
 
 // Parses the arguments; on a mistake returns nothing and sets error to a message for the user.
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
 
 extern const char* const kRenderUsage;
+
+// One line per parameter: id, range and default, in index order.
+juce::String describeParameters();

@@ -97,6 +97,21 @@ void applyPreset (QuillfenAudioProcessor& processor, const juce::File& file)
     processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 }
 
+// The demo: wah, chorus, phaser and tremolo in series, the wah sweeping once per beat
+// and the tremolo in sixteenths of the tempo.
+void setUpDemo (QuillfenAudioProcessor& processor)
+{
+    processor.setRoutingSerial();
+    processor.setParameterValue (ParamIndex::InGain, -12.0f); // the four makeup gains add up in series
+    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
+        processor.setParameterValue (index, 1.0f);
+    processor.setParameterValue (ParamIndex::Wah_Freq, 1800.0f);
+    processor.setParameterValue (ParamIndex::Wah_Reson, 5.0f);
+    processor.setParameterValue (ParamIndex::Trem_Depth, 60.0f);
+    processor.setLFOBeatFracNr (ParamIndex::Wah_LFOFrac, 8, ParamIndex::Wah_Lfo_Rate);
+    processor.setLFOBeatFracNr (ParamIndex::Trem_LFOFrac, 14, ParamIndex::Trem_Rate);
+}
+
 juce::AudioChannelSet channelSet (int channels)
 {
     return channels == 0 ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::canonicalChannelSet (channels);
@@ -135,24 +150,37 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
         throw RenderError { "cannot write '" + file.getFullPathName() + "'" };
 }
 
-void printSummary (const juce::AudioBuffer<float>& audio, double sampleRate)
+// The plug-in's own counts of samples it limited to ±1.
+struct ClipCounters
+{
+    int output = 0, phaser = 0, chorus = 0;
+};
+
+void printSummary (const juce::AudioBuffer<float>& audio, double sampleRate, const ClipCounters& clips)
 {
     float peak = 0;
     double sumSquares = 0;
-    juce::int64 clipped = 0;
+    juce::int64 atFullScale = 0, notFinite = 0;
     for (int c = 0; c < audio.getNumChannels(); ++c)
         for (int i = 0; i < audio.getNumSamples(); ++i)
         {
             const float s = std::abs (audio.getSample (c, i));
+            if (! std::isfinite (s))
+            {
+                ++notFinite;
+                continue;
+            }
             peak = juce::jmax (peak, s);
             sumSquares += (double) s * s;
-            clipped += s >= 1.0f ? 1 : 0;
+            atFullScale += s >= 1.0f ? 1 : 0;
         }
     const double count = juce::jmax (1.0, (double) audio.getNumChannels() * audio.getNumSamples());
     const auto dB = [] (double v) { return v > 0 ? 20.0 * std::log10 (v) : -144.0; };
-    std::printf ("rendered %.2f s, %d channels at %.0f Hz: peak %.1f dBFS, RMS %.1f dBFS, %lld clipped samples\n",
+    std::printf ("rendered %.2f s, %d channels at %.0f Hz: peak %.1f dBFS, RMS %.1f dBFS, %lld samples at full scale\n"
+                 "clipped by the plug-in: %d at the output, %d at the phaser feedback, %d at the chorus%s\n",
                  audio.getNumSamples() / sampleRate, audio.getNumChannels(), sampleRate, dB (peak),
-                 dB (std::sqrt (sumSquares / count)), (long long) clipped);
+                 dB (std::sqrt (sumSquares / count)), (long long) atFullScale, clips.output, clips.phaser, clips.chorus,
+                 notFinite > 0 ? (", " + juce::String (notFinite) + " samples NOT FINITE").toRawUTF8() : "");
 }
 
 int render (const RenderOptions& options)
@@ -166,12 +194,17 @@ int render (const RenderOptions& options)
                                                : makeDemo (options.seconds.value_or (kDemoSeconds));
     if (options.input != juce::File() && options.seconds)
         input.setSize (input.getNumChannels(), (int) (*options.seconds * sampleRate), true, true);
+    // The tail is silence going in, so that delays, releases and glides can finish.
+    input.setSize (input.getNumChannels(), input.getNumSamples() + (int) (options.tailSeconds * sampleRate), true, true);
 
     juce::AudioBuffer<float> sidechain;
     if (options.sidechain != juce::File())
     {
         double sidechainRate = 0;
         sidechain = readAudio (options.sidechain, sidechainRate);
+        if (sidechainRate != sampleRate)
+            throw RenderError { "the sidechain runs at " + juce::String (sidechainRate) + " Hz, the input at "
+                                + juce::String (sampleRate) + " Hz" };
     }
 
     auto processor = std::make_unique<QuillfenAudioProcessor>();
@@ -186,14 +219,13 @@ int render (const RenderOptions& options)
     if (options.preset != juce::File())
         applyPreset (*processor, options.preset);
     else if (options.input == juce::File())
-        for (int index : { ParamIndex::Phaser_On, ParamIndex::Chorus_On, ParamIndex::Wah_On, ParamIndex::Trem_On })
-            processor->setParameterValue (index, 1.0f);
+        setUpDemo (*processor);
 
     for (const auto& [index, value] : options.overrides)
         processor->setParameterValue (index, value);
 
     RenderPlayHead playHead;
-    playHead.bpm = options.bpm;
+    playHead.bpm = options.input == juce::File() ? options.bpm.value_or (120.0) : options.bpm;
     processor->setPlayHead (&playHead);
     processor->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor->prepareToPlay (sampleRate, options.blockSize);
@@ -228,7 +260,7 @@ int render (const RenderOptions& options)
 
     processor->releaseResources();
     writeWav (options.output, output, sampleRate);
-    printSummary (output, sampleRate);
+    printSummary (output, sampleRate, { processor->outputClipCount, processor->phaserClipCount, processor->chorusClipCount });
     return 0;
 }
 } // namespace
@@ -251,6 +283,11 @@ int main (int argc, char* argv[])
     if (options->showHelp)
     {
         std::fputs (kRenderUsage, stdout);
+        return 0;
+    }
+    if (options->listParams)
+    {
+        std::fputs (describeParameters().toRawUTF8(), stdout);
         return 0;
     }
 
