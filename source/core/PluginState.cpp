@@ -31,9 +31,12 @@ void QuillfenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto record = juce::DynamicObject::Ptr (new juce::DynamicObject());
     record->setProperty ("version", kStateVersion);
     record->setProperty ("BPM_From_DAW_Control", BPM_From_DAW_Control.load());
-    record->setProperty ("currentUserPreset", currentUserPreset);
-    record->setProperty ("PresetComment", presetComment);
-    record->setProperty ("PresetMadeBy", presetMadeBy);
+    {
+        const juce::ScopedLock presetTextLock (presetLock); // preset operations may write these meanwhile
+        record->setProperty ("currentUserPreset", currentUserPreset);
+        record->setProperty ("PresetComment", presetComment);
+        record->setProperty ("PresetMadeBy", presetMadeBy);
+    }
 
     for (const auto& [index, def] : sParameterDefs)
         record->setProperty (def.name, (double) getParameterValue (index));
@@ -112,10 +115,10 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (currentUserPreset.isNotEmpty())
             if (auto found = userPresets.find (currentUserPreset); found != userPresets.end())
                 currentPresetIndex = (int) std::distance (userPresets.begin(), found);
-    }
 
-    presetComment = valueOr (record, "PresetComment", juce::String()).toString();
-    presetMadeBy = valueOr (record, "PresetMadeBy", juce::String()).toString();
+        presetComment = valueOr (record, "PresetComment", juce::String()).toString();
+        presetMadeBy = valueOr (record, "PresetMadeBy", juce::String()).toString();
+    }
 
     for (const auto& [index, def] : sParameterDefs)
     {

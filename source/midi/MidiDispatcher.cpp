@@ -5,8 +5,7 @@
 
 void MidiDispatcher::post (const MidiEvent& event) noexcept
 {
-    if (events.push (event))
-        triggerAsyncUpdate();
+    events.push (event); // a full queue drops the message rather than block a real-time thread
 }
 
 void MidiDispatcher::requestEnable() noexcept

@@ -18,19 +18,29 @@ struct MidiEvent
 // Hands MIDI work from the audio and MIDI receive threads to the message thread:
 // each received message (logged there and given to its handler, in arrival order),
 // and requests to open or disconnect the system input, which creates system objects.
-// Posting neither locks nor allocates.
-class MidiDispatcher : private juce::AsyncUpdater
+// Posting a message neither locks nor allocates: the message thread collects the
+// queue every few milliseconds instead of being woken, since waking it takes a lock
+// inside the framework.
+class MidiDispatcher : private juce::AsyncUpdater,
+                       private juce::Timer
 {
 public:
-    explicit MidiDispatcher (QuillfenAudioProcessor& owner) : processor (owner) {}
-    ~MidiDispatcher() override { cancelPendingUpdate(); }
+    explicit MidiDispatcher (QuillfenAudioProcessor& owner) : processor (owner) { startTimer (collectIntervalMs); }
+    ~MidiDispatcher() override
+    {
+        stopTimer();
+        cancelPendingUpdate();
+    }
 
     void post (const MidiEvent& event) noexcept;
     void requestEnable() noexcept;
     void requestDisconnect() noexcept;
 
 private:
+    static constexpr int collectIntervalMs = 5;
+
     void handleAsyncUpdate() override;
+    void timerCallback() override { handleAsyncUpdate(); }
 
     QuillfenAudioProcessor& processor;
     MidiEventQueue<MidiEvent, 1024> events;
