@@ -7,12 +7,39 @@
 
 namespace
 {
-// processBlock at 48 kHz with the phaser and chorus on, for a channel count (args 0)
-// and block length (args 1); reported per sample and channel.
-void processBlockWithPhaserAndChorus (benchmark::State& state)
+constexpr double sampleRate = 48000.0;
+
+// Which effects run: each alone, or all four in series or in parallel.
+enum Scenario : int
 {
-    const int channels = (int) state.range (0);
-    const int blockLength = (int) state.range (1);
+    wahAlone,
+    chorusAlone,
+    phaserAlone,
+    tremoloAlone,
+    allSerial,
+    allParallel
+};
+
+const int effectSwitches[] { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On };
+
+void switchOn (QuillfenAudioProcessor& processor, int scenario)
+{
+    if (scenario == allSerial)
+        processor.setRoutingSerial();
+    if (scenario == allParallel)
+        processor.setRoutingParallel();
+
+    for (int e = 0; e < 4; ++e)
+        processor.setParameterValue (effectSwitches[e], scenario == e || scenario >= allSerial ? 1.0f : 0.0f);
+}
+
+// processBlock for a scenario (arg 0), channel count (arg 1) and block length (arg 2),
+// reported per sample and channel, and as the share of one core that real time takes.
+void processBlock (benchmark::State& state)
+{
+    const int scenario = (int) state.range (0);
+    const int channels = (int) state.range (1);
+    const int blockLength = (int) state.range (2);
 
     juce::ScopedJuceInitialiser_GUI juce;
     QuillfenAudioProcessor processor;
@@ -21,25 +48,39 @@ void processBlockWithPhaserAndChorus (benchmark::State& state)
     layout.inputBuses = { set, juce::AudioChannelSet::disabled() };
     layout.outputBuses = { set };
     processor.setBusesLayout (layout);
-    processor.setRateAndBufferSizeDetails (48000.0, blockLength);
-    processor.prepareToPlay (48000.0, blockLength);
-    processor.setParameterValue (ParamIndex::Phaser_On, 1.0f);
-    processor.setParameterValue (ParamIndex::Chorus_On, 1.0f);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockLength);
+    processor.prepareToPlay (sampleRate, blockLength);
+    switchOn (processor, scenario);
+
+    // A second of noise, fed in block by block so the input keeps changing.
+    juce::AudioBuffer<float> noise (channels, (int) sampleRate);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (c, i, uniform (random));
 
     juce::AudioBuffer<float> buffer (channels, blockLength);
     juce::MidiBuffer midi;
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    // Past the start-up fades, so that every effect is fully on.
+    const int settleBlocks = 16384 / blockLength + 1;
+    int start = 0;
+    const auto nextBlock = [&]
+    {
+        if (start + blockLength > noise.getNumSamples())
+            start = 0;
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, noise, c, start, blockLength);
+        start += blockLength;
+        processor.processBlock (buffer, midi);
+    };
+    for (int b = 0; b < settleBlocks; ++b)
+        nextBlock();
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < blockLength; ++i)
-                buffer.setSample (c, i, noise (random));
-        state.ResumeTiming();
-
-        processor.processBlock (buffer, midi);
+        nextBlock();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -47,15 +88,20 @@ void processBlockWithPhaserAndChorus (benchmark::State& state)
     const double samplesPerChannel = (double) state.iterations() * blockLength * channels;
     state.counters["ns_per_sample_channel"] = benchmark::Counter (
         samplesPerChannel, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    // Seconds of processing per second of audio, all channels on one core.
+    state.counters["realtime_fraction"] = benchmark::Counter (
+        (double) state.iterations() * blockLength / sampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void scenarios (benchmark::internal::Benchmark* b)
+{
+    for (int scenario = wahAlone; scenario <= allParallel; ++scenario)
+        for (int channels : { 2, 16 })
+            for (int block : { 64, 512 })
+                b->Args ({ scenario, channels, block });
 }
 } // namespace
 
-BENCHMARK (processBlockWithPhaserAndChorus)
-    ->ArgNames ({ "channels", "block" })
-    ->Args ({ 2, 512 })
-    ->Args ({ 2, 64 })
-    ->Args ({ 16, 512 })
-    ->Args ({ 16, 64 })
-    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlock)->ArgNames ({ "scenario", "channels", "block" })->Apply (scenarios)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
