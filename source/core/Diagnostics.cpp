@@ -1,10 +1,14 @@
 #include "core/Diagnostics.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <syslog.h>
+#include <thread>
 
 namespace Diagnostics
 {
@@ -12,11 +16,8 @@ namespace
 {
 std::atomic<Capture*> activeCapture { nullptr };
 
-void emit (bool isNotice, const char* format, va_list args)
+void write (bool isNotice, const char* line)
 {
-    char line[1024];
-    std::vsnprintf (line, sizeof (line), format, args);
-
     if (isNotice)
         syslog (LOG_NOTICE, "%s", line);
     else
@@ -25,7 +26,114 @@ void emit (bool isNotice, const char* format, va_list args)
     if (auto* capture = activeCapture.load())
         capture->record (isNotice, line);
 }
+
+void emit (bool isNotice, const char* format, va_list args)
+{
+    char line[1024];
+    std::vsnprintf (line, sizeof (line), format, args);
+    write (isNotice, line);
+}
+
+//==============================================================================
+// Lines from real-time threads wait in fixed slots; each carries its sequence
+// number so the writer keeps their order.
+struct LaterLine
+{
+    enum State : int { free, filling, ready };
+    std::atomic<int> state { free };
+    std::uint64_t sequence = 0;
+    bool isNotice = false;
+    char text[256] {};
+};
+
+std::array<LaterLine, 64> laterLines;
+std::atomic<std::uint64_t> nextSequence { 0 };
+std::mutex writingMutex;
+
+void emitLater (bool isNotice, const char* format, va_list args)
+{
+    const auto sequence = nextSequence.fetch_add (1);
+    auto& slot = laterLines[sequence % laterLines.size()];
+    int expected = LaterLine::free;
+    if (! slot.state.compare_exchange_strong (expected, LaterLine::filling))
+        return;
+
+    slot.sequence = sequence;
+    slot.isNotice = isNotice;
+    std::vsnprintf (slot.text, sizeof (slot.text), format, args);
+    slot.state.store (LaterLine::ready, std::memory_order_release);
+}
+
+// The writer thread, shared by all users and stopped when the last one goes.
+std::mutex writerMutex;
+int writerUsers = 0;
+std::thread writerThread;
+std::atomic<bool> writerShouldStop { false };
+
+void runWriter()
+{
+    while (! writerShouldStop.load())
+    {
+        writePendingLines();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    writePendingLines();
+}
 } // namespace
+
+void writePendingLines()
+{
+    std::lock_guard<std::mutex> lock (writingMutex);
+    std::array<LaterLine*, laterLines.size()> waiting {};
+    size_t count = 0;
+    for (auto& slot : laterLines)
+        if (slot.state.load (std::memory_order_acquire) == LaterLine::ready)
+            waiting[count++] = &slot;
+
+    std::sort (waiting.begin(), waiting.begin() + (std::ptrdiff_t) count,
+               [] (const LaterLine* a, const LaterLine* b) { return a->sequence < b->sequence; });
+    for (size_t i = 0; i < count; ++i)
+    {
+        write (waiting[i]->isNotice, waiting[i]->text);
+        waiting[i]->state.store (LaterLine::free, std::memory_order_release);
+    }
+}
+
+LaterLinesWriter::LaterLinesWriter()
+{
+    std::lock_guard<std::mutex> lock (writerMutex);
+    if (writerUsers++ == 0)
+    {
+        writerShouldStop = false;
+        writerThread = std::thread (runWriter);
+    }
+}
+
+LaterLinesWriter::~LaterLinesWriter()
+{
+    std::lock_guard<std::mutex> lock (writerMutex);
+    if (--writerUsers == 0)
+    {
+        writerShouldStop = true;
+        writerThread.join();
+    }
+}
+
+void printLater (const char* format, ...)
+{
+    va_list args;
+    va_start (args, format);
+    emitLater (false, format, args);
+    va_end (args);
+}
+
+void noticeLater (const char* format, ...)
+{
+    va_list args;
+    va_start (args, format);
+    emitLater (true, format, args);
+    va_end (args);
+}
 
 void print (const char* format, ...)
 {
@@ -53,7 +161,11 @@ Capture::Capture() : lines (new Lines) { activeCapture = this; }
 
 Capture::~Capture()
 {
-    activeCapture = nullptr;
+    writePendingLines();
+    {
+        std::lock_guard<std::mutex> lock (writingMutex); // the writer thread may be recording
+        activeCapture = nullptr;
+    }
     delete lines;
 }
 
@@ -65,12 +177,14 @@ void Capture::record (bool isNotice, const char* line)
 
 std::vector<std::string> Capture::printed() const
 {
+    writePendingLines();
     std::lock_guard<std::mutex> lock (lines->mutex);
     return lines->printed;
 }
 
 std::vector<std::string> Capture::notices() const
 {
+    writePendingLines();
     std::lock_guard<std::mutex> lock (lines->mutex);
     return lines->notices;
 }

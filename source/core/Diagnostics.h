@@ -11,6 +11,25 @@ namespace Diagnostics
     void print (const char* format, ...)  __attribute__ ((format (printf, 1, 2)));
     void notice (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
 
+    // The same for real-time threads: the line is formatted into a preallocated slot
+    // and written shortly after by a writer thread, so the caller never blocks on the
+    // system log or the terminal. A line that finds every slot taken is dropped.
+    void printLater (const char* format, ...)  __attribute__ ((format (printf, 1, 2)));
+    void noticeLater (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+
+    // Writes the lines still waiting from printLater and noticeLater.
+    void writePendingLines();
+
+    // Keeps the writer thread of printLater and noticeLater running while one exists.
+    class LaterLinesWriter
+    {
+    public:
+        LaterLinesWriter();
+        ~LaterLinesWriter();
+        LaterLinesWriter (const LaterLinesWriter&) = delete;
+        LaterLinesWriter& operator= (const LaterLinesWriter&) = delete;
+    };
+
     // While one exists, every line is also recorded here (used by tests).
     class Capture
     {

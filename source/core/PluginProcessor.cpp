@@ -175,13 +175,14 @@ void QuillfenAudioProcessor::followHostTempo (const HostPosition& host)
         setParameterValue (ParamIndex::BPM, (float) host.bpm);
 }
 
-// The log lines here and in updateChannelCounts run only when a length or count
-// changes, which hosts do rarely and never in steady playback.
+// The log lines here and in updateChannelCounts come from the audio thread, so they
+// are handed to the diagnostics writer thread; they appear only when a length or
+// count changes (a line per block would flood the system log).
 void QuillfenAudioProcessor::noteBlockLength (int numSamples, const BookkeepingLines& lines)
 {
     if (numSamples > 0 && numSamples != blockSize)
     {
-        Diagnostics::notice (lines.blockLength, numSamples, blockSize, mod1Source.load());
+        Diagnostics::noticeLater (lines.blockLength, numSamples, blockSize, mod1Source.load());
         blockSize = numSamples;
     }
 }
@@ -214,12 +215,12 @@ void QuillfenAudioProcessor::updateChannelCounts (const BookkeepingLines& lines)
         return;
 
     if (getTotalNumInputChannels() > MAX_CHANNELS)
-        Diagnostics::notice (lines.overLimit, numInChannels, totalInChannels);
+        Diagnostics::noticeLater (lines.overLimit, numInChannels, totalInChannels);
 
     numInChannels = mainIn;
     totalInChannels = total;
-    Diagnostics::notice (lines.countsChanged, numInChannels, totalInChannels);
-    Diagnostics::print (lines.countsPrinted, numInChannels, totalInChannels, getTotalNumOutputChannels());
+    Diagnostics::noticeLater (lines.countsChanged, numInChannels, totalInChannels);
+    Diagnostics::printLater (lines.countsPrinted, numInChannels, totalInChannels, getTotalNumOutputChannels());
 }
 
 void QuillfenAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

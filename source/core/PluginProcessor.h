@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Diagnostics.h"
 #include "engine/LfoHandover.h"
 #include "engine/SignalChain.h"
 #include "params/ParameterSnapshot.h"
@@ -180,6 +181,8 @@ public:
     std::atomic<int> editorRefreshRequests { 0 };
 
 private:
+    Diagnostics::LaterLinesWriter laterLinesWriter; // writes the audio thread's log lines
+
     struct EditorRefresher : juce::AsyncUpdater
     {
         explicit EditorRefresher (QuillfenAudioProcessor& p) : processor (p) {}
