@@ -61,39 +61,6 @@ FilterCoefficients designIIR (int type, float f, float q)
 }
 
 //==============================================================================
-float FilterSection::flush (float s) noexcept
-{
-    return std::abs (s) <= 1e-8f ? 0.0f : s;
-}
-
-void FilterSection::setCoefficients (const FilterCoefficients& newCoefficients) noexcept
-{
-    c = newCoefficients;
-    active = true;
-}
-
-float FilterSection::process (float x) noexcept
-{
-    if (! active)
-        return x;
-
-    const auto y = c.b0 * x + s1;
-    s1 = flush (c.b1 * x - c.a1 * y + s2);
-    s2 = flush (c.b2 * x - c.a2 * y);
-    return y;
-}
-
-float FilterSection::processFirstOrder (float x) noexcept
-{
-    if (! active)
-        return x;
-
-    const auto y = c.b0 * x + s1;
-    s1 = flush (c.b1 * x - c.a1 * y);
-    return y;
-}
-
-//==============================================================================
 void RampedSection::glideTo (const FilterCoefficients& target) noexcept
 {
     constexpr auto perSample = 1.0f / (float) rampLength;
@@ -104,37 +71,6 @@ void RampedSection::glideTo (const FilterCoefficients& target) noexcept
     delta[4] = (target.a2 - c.a2) * perSample;
     rampCount = rampLength;
     active = true;
-}
-
-void RampedSection::stepRamp() noexcept
-{
-    if (rampCount <= 0)
-        return;
-
-    c.b0 += delta[0];
-    c.b1 += delta[1];
-    c.b2 += delta[2];
-    c.a1 += delta[3];
-    c.a2 += delta[4];
-    --rampCount;
-}
-
-float RampedSection::process (float x) noexcept
-{
-    if (! active)
-        return x;
-
-    stepRamp();
-    return FilterSection::process (x);
-}
-
-float RampedSection::processFirstOrder (float x) noexcept
-{
-    if (! active)
-        return x;
-
-    stepRamp();
-    return FilterSection::processFirstOrder (x);
 }
 
 //==============================================================================
@@ -153,14 +89,6 @@ void allPassFilter::setCoefficients() noexcept
 {
     for (int i = 0; i < usedStages(); ++i)
         stages[i].setCoefficients (prototype);
-}
-
-float allPassFilter::process (float x) noexcept
-{
-    for (int i = 0; i < usedStages(); ++i)
-        x = stages[i].process (x);
-
-    return x;
 }
 
 //==============================================================================
@@ -189,14 +117,6 @@ void moog_4PoleFilter::setCutoff (float f) noexcept
 
     for (int i = 0; i < usedStages(); ++i)
         sections[i].glideTo (prototype);
-}
-
-float moog_4PoleFilter::process (float x) noexcept
-{
-    for (int i = 0; i < usedStages(); ++i)
-        x = sections[i].processFirstOrder (x);
-
-    return x;
 }
 
 void moog_4PoleFilter::reset() noexcept

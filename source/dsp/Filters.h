@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // The IIR filter family of the effects. Every filter is built from one
 // second-order section in transposed direct form II and runs on the audio
 // thread only, one sample at a time. Frequencies are normalised (Hz / sample rate).
@@ -42,18 +44,39 @@ struct FilterSection
     bool active = false;
 
     // Takes new coefficients at once and activates the section.
-    void setCoefficients (const FilterCoefficients& newCoefficients) noexcept;
+    void setCoefficients (const FilterCoefficients& newCoefficients) noexcept
+    {
+        c = newCoefficients;
+        active = true;
+    }
 
-    float process (float x) noexcept;
+    float process (float x) noexcept
+    {
+        if (! active)
+            return x;
+
+        const auto y = c.b0 * x + s1;
+        s1 = flush (c.b1 * x - c.a1 * y + s2);
+        s2 = flush (c.b2 * x - c.a2 * y);
+        return y;
+    }
 
     // First-order step that uses only b0, b1, a1 and s1.
-    float processFirstOrder (float x) noexcept;
+    float processFirstOrder (float x) noexcept
+    {
+        if (! active)
+            return x;
+
+        const auto y = c.b0 * x + s1;
+        s1 = flush (c.b1 * x - c.a1 * y);
+        return y;
+    }
 
     void resetState() noexcept { s1 = s2 = 0.0f; }
 
 protected:
     // Small states are flushed so that silence decays to exact zeros.
-    static float flush (float s) noexcept;
+    static float flush (float s) noexcept { return std::abs (s) <= 1e-8f ? 0.0f : s; }
 };
 
 // A section that glides to new coefficients over rampLength samples.
@@ -67,11 +90,37 @@ struct RampedSection : FilterSection
     // Starts (or restarts, from the present coefficients) a glide to the target.
     void glideTo (const FilterCoefficients& target) noexcept;
 
-    float process (float x) noexcept;
-    float processFirstOrder (float x) noexcept;
+    float process (float x) noexcept
+    {
+        if (! active)
+            return x;
+
+        stepRamp();
+        return FilterSection::process (x);
+    }
+
+    float processFirstOrder (float x) noexcept
+    {
+        if (! active)
+            return x;
+
+        stepRamp();
+        return FilterSection::processFirstOrder (x);
+    }
 
 private:
-    void stepRamp() noexcept;
+    void stepRamp() noexcept
+    {
+        if (rampCount <= 0)
+            return;
+
+        c.b0 += delta[0];
+        c.b1 += delta[1];
+        c.b2 += delta[2];
+        c.a1 += delta[3];
+        c.a2 += delta[4];
+        --rampCount;
+    }
 };
 
 // Cascade of up to 32 identical sections; the phaser's notches.
@@ -88,7 +137,22 @@ public:
     // Copies `prototype` into the first nStages sections and activates them.
     void setCoefficients() noexcept;
 
-    float process (float x) noexcept;
+    // One section with these coefficients, as setCoefficients would leave it with a
+    // prototype of c and nStages 1; the phaser retunes this way every sample.
+    void setSingleStage (const FilterCoefficients& c) noexcept
+    {
+        prototype = c;
+        nStages = 1;
+        stages[0].setCoefficients (c);
+    }
+
+    float process (float x) noexcept
+    {
+        for (int i = 0; i < usedStages(); ++i)
+            x = stages[i].process (x);
+
+        return x;
+    }
 
     FilterCoefficients prototype { -0.5f, 1.0f, 0.0f, -0.5f, 0.0f };
     int nStages = 8;
@@ -121,7 +185,13 @@ public:
     // Redesigns only when f moved by 1e-5 or more since the last design.
     void setCutoff (float f) noexcept;
 
-    float process (float x) noexcept;
+    float process (float x) noexcept
+    {
+        for (int i = 0; i < usedStages(); ++i)
+            x = sections[i].processFirstOrder (x);
+
+        return x;
+    }
 
     // Clears the stage states; coefficients and glides stay.
     void reset() noexcept;

@@ -1,5 +1,6 @@
 #include "engine/Phaser.h"
 
+#include "dsp/FastTrig.h"
 #include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
 #include "engine/Routing.h"
@@ -85,12 +86,9 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
 
     for (int k = 0; k < settings.filters; ++k)
     {
-        auto& filter = state.allPass[k];
         const float fk = settings.baseFrequency[k] * factor;
-        const float c = (float) (-std::cos (twoPi * (double) fk) * (1.0 + (double) rho));
-        filter.prototype = { rho, c, 1.0f, c, rho };
-        filter.nStages = 1;
-        filter.setCoefficients();
+        const float c = (float) (-fasttrig::cos (twoPi * (double) fk) * (1.0 + (double) rho));
+        state.allPass[k].setSingleStage ({ rho, c, 1.0f, c, rho });
     }
 
     const float feedback = state.phaserFeedback.getCurrentValue()

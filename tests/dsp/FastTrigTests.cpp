@@ -1,0 +1,47 @@
+#include "dsp/FastTrig.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace
+{
+// Distance in units of the last place of the expected value.
+double ulpsFrom (double actual, double expected)
+{
+    const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
+    return std::abs (actual - expected) / ulp;
+}
+} // namespace
+
+// Over the phaser's arguments and beyond, on both signs, including the points where
+// the range reduction switches quadrant.
+TEST (FastTrig, CosineWithinOneUlpOfTheLibrary)
+{
+    std::mt19937_64 random (7);
+    std::uniform_real_distribution<double> argument (-100.0, 100.0);
+    double worst = 0.0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const double x = argument (random);
+        worst = std::max (worst, ulpsFrom (fasttrig::cos (x), std::cos (x)));
+    }
+    for (int q = -64; q <= 64; ++q)
+        for (double offset : { -1e-9, 0.0, 1e-9 })
+        {
+            const double x = q * 0.78539816339744830962 + offset;
+            worst = std::max (worst, ulpsFrom (fasttrig::cos (x), std::cos (x)));
+        }
+    EXPECT_LE (worst, 1.0);
+}
+
+TEST (FastTrig, CosineOfUnusualArgumentsMatchesTheLibrary)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE (std::isnan (fasttrig::cos (std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE (std::isnan (fasttrig::cos (inf)));
+    EXPECT_TRUE (std::isnan (fasttrig::cos (-inf)));
+    for (double x : { 0.0, -0.0, 1e-300, 99999.9, 1e5, -3e7, 1e300 })
+        EXPECT_LE (ulpsFrom (fasttrig::cos (x), std::cos (x)), 1.0) << x;
+}
