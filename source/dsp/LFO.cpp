@@ -57,6 +57,16 @@ float LFO::getNextOutSample() noexcept
     if (frequency <= 0.0f)
         return 0.0f;
 
+    // With no blend and no fade or mix in motion the main waveform is the whole output;
+    // the sine, the usual one, skips the waveform switch.
+    if (blendType < 0 && typeFade.target <= 0.0f && blendMix.step == 0.0f)
+    {
+        if (waveType != sine)
+            return getNextOutSample4Type (waveType);
+        advancePhase();
+        return std::sin (phase);
+    }
+
     auto a = getNextOutSample4Type (waveType);
     const auto m = blendMix.tick();
 
