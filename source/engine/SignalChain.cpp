@@ -38,6 +38,8 @@ float spread (float delta, int f, int numChannels) noexcept
 }
 
 // Applies the channel's input gain in place, gliding in dB.
+// A non-finite input sample becomes silence: the delay line, the filters and the
+// level windows would otherwise keep it long after the host sent it.
 void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
 {
     float db = gainDb.value;
@@ -50,7 +52,7 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
             db = next;
             gain = std::pow (10.0f, db / 20.0f);
         }
-        x[i] *= gain;
+        x[i] = std::isfinite (x[i]) ? x[i] * gain : 0.0f;
     }
 }
 } // namespace

@@ -52,3 +52,31 @@ TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
         EXPECT_EQ (allocations, 0) << l.in << " in, " << l.out << " out";
     }
 }
+
+TEST_F (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
+{
+    layout (2, 2, 0, 256);
+    processor->setRoutingSerial();
+    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
+        set (index, 1.0f);
+    set (ParamIndex::Chorus_FeedbackAm, 80.0f);
+
+    auto block = makeBlock (256);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                block.setSample (c, i, 0.3f * std::sin (0.02f * (float) (b * 256 + i)));
+        if (b == 10)
+            block.setSample (0, 17, std::numeric_limits<float>::quiet_NaN());
+        if (b == 12)
+            block.setSample (1, 3, std::numeric_limits<float>::infinity());
+
+        processor->processBlock (block, midi);
+        if (b > 12)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (block.getSample (c, i))) << "block " << b << ", channel " << c;
+    }
+}
