@@ -100,8 +100,7 @@ void smooth_IIR_filter::setCutOff (int type, float f, float q) noexcept
 //==============================================================================
 moog_4PoleFilter::moog_4PoleFilter()
 {
-    for (int i = 0; i < usedStages(); ++i)
-        sections[i].glideTo (prototype);
+    glide.glideTo (prototype);
 }
 
 void moog_4PoleFilter::setCutoff (float f) noexcept
@@ -114,13 +113,11 @@ void moog_4PoleFilter::setCutoff (float f) noexcept
     const auto a = g >= 0.0 ? -g : 0.0;
     const auto b0 = (1.0 + a) / (double) 1.3f;
     prototype = toFloat (b0, 0.3 * b0, 0.0, a, 0.0);
-
-    for (int i = 0; i < usedStages(); ++i)
-        sections[i].glideTo (prototype);
+    glide.glideTo (prototype);
 }
 
 void moog_4PoleFilter::reset() noexcept
 {
-    for (auto& section : sections)
-        section.resetState();
+    for (auto& s : states)
+        s = 0.0f;
 }

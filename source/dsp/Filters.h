@@ -74,7 +74,6 @@ struct FilterSection
 
     void resetState() noexcept { s1 = s2 = 0.0f; }
 
-protected:
     // Small states are flushed so that silence decays to exact zeros.
     static float flush (float s) noexcept { return std::abs (s) <= 1e-8f ? 0.0f : s; }
 };
@@ -108,7 +107,7 @@ struct RampedSection : FilterSection
         return FilterSection::processFirstOrder (x);
     }
 
-private:
+    // One sample of the glide; process and processFirstOrder take it themselves.
     void stepRamp() noexcept
     {
         if (rampCount <= 0)
@@ -174,7 +173,8 @@ public:
     RampedSection section;
 };
 
-// Four ramped one-pole low-pass stages with unity gain at DC.
+// Four one-pole low-pass stages with unity gain at DC. The stages always glide
+// together, so they share one coefficient set and its glide; each keeps its state.
 class moog_4PoleFilter
 {
 public:
@@ -187,17 +187,25 @@ public:
 
     float process (float x) noexcept
     {
+        glide.stepRamp();
+        const auto& c = glide.c;
+
         for (int i = 0; i < usedStages(); ++i)
-            x = sections[i].processFirstOrder (x);
+        {
+            const auto y = c.b0 * x + states[i];
+            states[i] = FilterSection::flush (c.b1 * x - c.a1 * y);
+            x = y;
+        }
 
         return x;
     }
 
-    // Clears the stage states; coefficients and glides stay.
+    // Clears the stage states; coefficients and glide stay.
     void reset() noexcept;
 
     FilterCoefficients prototype { 1.0f / 1.3f, 0.3f / 1.3f, 0.0f, 0.0f, 0.0f };
-    RampedSection sections[maxStages];
+    RampedSection glide;          // the coefficients every stage uses
+    float states[maxStages] {};   // s1 of each first-order stage
     float lastCutoff = 0.3f;
     int nStages = 4;
 

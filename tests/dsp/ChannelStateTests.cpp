@@ -151,7 +151,7 @@ TEST_F (ChannelStateTest, ResetClearsRunningStateAndKeepsTheRest)
     const auto autoGain = s.blockHistory.getAutoGain();
     const auto wahAmount = s.wahAmount.value;
     const auto dryWet = s.dryWet.getCurrentValue();
-    const auto tremState = s.tremLowpass.sections[0].s1;
+    const auto tremState = s.tremLowpass.states[0];
     ASSERT_NE (s.phaserFeedbackState, 0.0f);
     ASSERT_NE (s.wahLadderOut, 0.0f);
 
@@ -169,12 +169,12 @@ TEST_F (ChannelStateTest, ResetClearsRunningStateAndKeepsTheRest)
         EXPECT_EQ (allPass.stages[0].s1, 0.0f);
 
     for (int i = 0; i < s.wahLadder.nStages; ++i)
-        EXPECT_EQ (s.wahLadder.sections[i].s1, 0.0f);
+        EXPECT_EQ (s.wahLadder.states[i], 0.0f);
 
     EXPECT_EQ (s.blockHistory.getAutoGain(), autoGain);
     EXPECT_EQ (s.wahAmount.value, wahAmount);
     EXPECT_EQ (s.dryWet.getCurrentValue(), dryWet);
-    EXPECT_EQ (s.tremLowpass.sections[0].s1, tremState);
+    EXPECT_EQ (s.tremLowpass.states[0], tremState);
 
     // a running chorus keeps its delayed signal
     s.chorusDelay.depth.setTarget (0.0f);

@@ -140,15 +140,17 @@ TEST (FilterGlide, MoogStartsGlidingFromZeroToItsPrototype)
 {
     moog_4PoleFilter filter;
 
-    for (int i = 0; i < filter.nStages; ++i)
-    {
-        EXPECT_TRUE (filter.sections[i].active);
-        EXPECT_EQ (filter.sections[i].rampCount, RampedSection::rampLength);
-        EXPECT_FLOAT_EQ (filter.sections[i].delta[0], (1.0f / 1.3f) / 1024.0f);
-    }
+    EXPECT_TRUE (filter.glide.active);
+    EXPECT_EQ (filter.glide.rampCount, RampedSection::rampLength);
+    EXPECT_FLOAT_EQ (filter.glide.delta[0], (1.0f / 1.3f) / 1024.0f);
 
-    EXPECT_FALSE (filter.sections[filter.nStages].active);
     EXPECT_LT (std::abs (filter.process (1.0f)), 1e-10f);
+
+    // only the stages in use run
+    for (int i = 0; i < RampedSection::rampLength; ++i)
+        filter.process (1.0f);
+    EXPECT_NE (filter.states[filter.nStages - 1], 0.0f);
+    EXPECT_EQ (filter.states[filter.nStages], 0.0f);
 }
 
 TEST (FilterGlide, MoogIgnoresCutoffChangesBelowHysteresis)
@@ -171,7 +173,7 @@ TEST (FilterGlide, MoogIgnoresCutoffChangesBelowHysteresis)
 
         filter.setCutoff (0.1f + c.change);
         SCOPED_TRACE (c.change);
-        EXPECT_EQ (filter.sections[0].rampCount > 0, c.glides);
+        EXPECT_EQ (filter.glide.rampCount > 0, c.glides);
         EXPECT_EQ (filter.lastCutoff == 0.1f, ! c.glides);
     }
 }
