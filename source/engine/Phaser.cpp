@@ -84,10 +84,18 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     const float rho = (float) (0.8 + 0.19 * (double) radiusControl);
     const float factor = sweepFactor (settings.mode, l);
 
-    for (int k = 0; k < settings.filters; ++k)
+    // The cosines two at a time; an odd last filter gets its own.
+    double cosines[PhaserSettings::maxFilters];
+    const auto angle = [&] (int k) { return twoPi * (double) (settings.baseFrequency[k] * factor); };
+    int k = 0;
+    for (; k + 1 < settings.filters; k += 2)
+        fasttrig::cos2 (angle (k), angle (k + 1), cosines[k], cosines[k + 1]);
+    if (k < settings.filters)
+        cosines[k] = fasttrig::cos (angle (k));
+
+    for (k = 0; k < settings.filters; ++k)
     {
-        const float fk = settings.baseFrequency[k] * factor;
-        const float c = (float) (-fasttrig::cos (twoPi * (double) fk) * (1.0 + (double) rho));
+        const float c = (float) (-cosines[k] * (1.0 + (double) rho));
         state.allPass[k].setSingleStage ({ rho, c, 1.0f, c, rho });
     }
 

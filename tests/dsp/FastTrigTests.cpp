@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -44,4 +46,38 @@ TEST (FastTrig, CosineOfUnusualArgumentsMatchesTheLibrary)
     EXPECT_TRUE (std::isnan (fasttrig::cos (-inf)));
     for (double x : { 0.0, -0.0, 1e-300, 99999.9, 1e5, -3e7, 1e300 })
         EXPECT_LE (ulpsFrom (fasttrig::cos (x), std::cos (x)), 1.0) << x;
+}
+
+// The paired cosine is the scalar one bit for bit, including lanes that fall back to
+// the library or the finer reduction while the other lane does not.
+TEST (FastTrig, PairedCosineEqualsTwoScalarCosines)
+{
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> argument (-100.0, 100.0);
+    std::vector<double> xs;
+    for (int i = 0; i < 100000; ++i)
+        xs.push_back (argument (random));
+    for (int q = -64; q <= 64; ++q)
+        for (double offset : { -1e-9, 0.0, 1e-9 })
+            xs.push_back (q * 0.78539816339744830962 + offset);
+    for (double x : { 0.0, -0.0, 1e5, -3e7, std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::quiet_NaN() })
+        xs.push_back (x);
+
+    const auto bits = [] (double x)
+    {
+        long long b = -1;
+        if (! std::isnan (x))
+            std::memcpy (&b, &x, sizeof b);
+        return b;
+    };
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+    {
+        double a, b;
+        fasttrig::cos2 (xs[i], xs[i + 1], a, b);
+        ASSERT_EQ (bits (a), bits (fasttrig::cos (xs[i]))) << xs[i];
+        ASSERT_EQ (bits (b), bits (fasttrig::cos (xs[i + 1]))) << xs[i + 1];
+        if (std::isfinite (xs[i]))
+            EXPECT_LE (ulpsFrom (a, std::cos (xs[i])), 1.0) << xs[i];
+    }
 }
