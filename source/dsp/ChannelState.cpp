@@ -11,6 +11,9 @@ void channelComprStateT::prepare (int maxBlockSize)
     for (auto* band : { &tremLowBand, &tremHighBand })
         if ((int) band->size() < maxBlockSize)
             band->resize ((size_t) maxBlockSize);
+
+    for (auto* track : lfoTracks())
+        track->prepare (maxBlockSize);
 }
 
 void channelComprStateT::reset() noexcept
@@ -31,6 +34,9 @@ void channelComprStateT::resetLfoPhases() noexcept
 {
     for (auto* lfo : { &modLfo1, &modLfo2, &phaserLfo, &phaserQLfo, &chorusDelay.lfo, &wahLfo, &tremLfo })
         lfo->resetPhase();
+
+    for (auto* track : lfoTracks())
+        track->clear();
 }
 
 void channelComprStateT::startFixedFilterGlides() noexcept

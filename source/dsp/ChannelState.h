@@ -2,11 +2,13 @@
 
 #include "dsp/Filters.h"
 #include "dsp/LFO.h"
+#include "dsp/LfoTrack.h"
 #include "dsp/LevelDetectors.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/QuillAudio.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <vector>
 
 // Cross-fade of an effect switch or routing change: state 0 off, 1 fading in,
@@ -41,12 +43,18 @@ struct channelComprStateT
     // the wah filter and envelope, and the tremolo band filters keep theirs.
     void reset() noexcept;
 
-    // Puts all seven LFOs back to phase 0.
+    // Puts all seven LFOs back to phase 0 and drops values rendered ahead.
     void resetLfoPhases() noexcept;
 
     // Starts the glides of the tremolo band filters toward their fixed crossover.
     // The processor calls it once after construction for the channels it runs.
     void startFixedFilterGlides() noexcept;
+
+    // The LFO tracks, for what all of them need.
+    std::array<LfoTrack*, 6> lfoTracks() noexcept
+    {
+        return { &modTrack1, &modTrack2, &phaserTrack, &phaserQTrack, &wahTrack, &tremTrack };
+    }
 
     // Once per block, before the samples: the RMS window length and the block history.
     void updateLevelDetectors (float sampleRate, int numSamples) noexcept;
@@ -60,6 +68,7 @@ struct channelComprStateT
 
     // modulation
     LFO modLfo1, modLfo2;
+    LfoTrack modTrack1, modTrack2;
     float modValue1 = 0.0f;
 
     // routing
@@ -70,6 +79,7 @@ struct channelComprStateT
     allPassFilter allPass[numAllPass];
     float phaserFeedbackState = 0.0f;
     LFO phaserLfo { effectLfoPulseWidth }, phaserQLfo { effectLfoPulseWidth };
+    LfoTrack phaserTrack, phaserQTrack;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaserAmount, phaserFeedback;
     LinearRamp phaserPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
 
@@ -82,6 +92,7 @@ struct channelComprStateT
     moog_4PoleFilter wahLadder;
     smooth_IIR_filter wahFilter;
     LFO wahLfo { effectLfoPulseWidth };
+    LfoTrack wahTrack;
     float wahEnvPeak = 0.0f;
     float wahEnvValue = 0.0f;
     int wahAttackCount = 0;
@@ -95,6 +106,7 @@ struct channelComprStateT
 
     // tremolo
     LFO tremLfo { effectLfoPulseWidth };
+    LfoTrack tremTrack;
     LinearRamp tremAmount = LinearRamp::gliding (0.0f, 1.0f, rampLength);
     LinearRamp tremPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
     LinearRamp tremDepth = LinearRamp::gliding (0.0f, 1.0f, rampLength);

@@ -57,9 +57,8 @@ float LFO::getNextOutSample() noexcept
     if (frequency <= 0.0f)
         return 0.0f;
 
-    // With no blend and no fade or mix in motion the main waveform is the whole output;
-    // the sine, the usual one, skips the waveform switch.
-    if (blendType < 0 && typeFade.target <= 0.0f && blendMix.step == 0.0f)
+    // The sine, the usual main waveform, skips the waveform switch.
+    if (mainWaveOnly())
     {
         if (waveType != sine)
             return getNextOutSample4Type (waveType);
@@ -89,6 +88,23 @@ float LFO::getNextOutSample() noexcept
     }
 
     return a * (1.0f - m) + b * m;
+}
+
+void LFO::render (float* out, int n) noexcept
+{
+    // A lone sine needs neither the checks nor the call per sample.
+    if (frequency > 0.0f && waveType == sine && mainWaveOnly())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            advancePhase();
+            out[i] = std::sin (phase);
+        }
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = getNextOutSample();
 }
 
 // Evaluates the outgoing type at the phase just used and mixes it out; the

@@ -36,6 +36,9 @@ public:
     // Next sample with morph and cross-fades; 0 while the frequency is 0 or less.
     float getNextOutSample() noexcept;
 
+    // The next n samples, as n calls of getNextOutSample would give them.
+    void render (float* out, int n) noexcept;
+
     // Advances the phase one step and evaluates `type` there; ids without a
     // generator (and a stopped oscillator) give 0 and leave the phase alone.
     float getNextOutSample4Type (int type) noexcept;
@@ -60,6 +63,12 @@ public:
     int getBlendType() const noexcept { return blendType; }
 
 private:
+    // No blend, no fade and no mix in motion: the main waveform is the whole output.
+    bool mainWaveOnly() const noexcept
+    {
+        return blendType < 0 && typeFade.target <= 0.0f && blendMix.step == 0.0f;
+    }
+
     // Returns true when the step wrapped past 2π (the moment random types draw).
     bool advancePhase() noexcept;
     void stepPhaseBack() noexcept;

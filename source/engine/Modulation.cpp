@@ -45,8 +45,8 @@ void setupModulationLfos (channelComprStateT& state, const ParameterSnapshot& p,
 ModValues nextModValues (channelComprStateT& state, const ModulationSettings& s, float sidechainSample) noexcept
 {
     ModValues m;
-    m.m1 = s.source1 == sidechainModSource ? sidechainSample : state.modLfo1.getNextOutSample();
-    m.m2 = state.modLfo2.getNextOutSample();
+    m.m1 = s.source1 == sidechainModSource ? sidechainSample : state.modTrack1.next (state.modLfo1);
+    m.m2 = state.modTrack2.next (state.modLfo2);
     state.modValue1 = m.m1;
     return m;
 }

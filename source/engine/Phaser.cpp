@@ -76,8 +76,8 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     if (mod.targets (ModDest::phaserRate))
         state.phaserLfo.setFrequency (sweepRate * winningRateFactor (mod, m, ModDest::phaserRate), settings.sampleRate);
 
-    const float l = state.phaserLfo.getNextOutSample();
-    const float q = state.phaserQLfo.getNextOutSample();
+    const float l = state.phaserTrack.next (state.phaserLfo);
+    const float q = state.phaserQTrack.next (state.phaserQLfo);
 
     // The filters are retuned every sample, without a glide, so the sweep follows the LFO.
     const float radiusControl = settings.resonanceRuns ? (settings.resonanceDepth * q + 1.0f) * 0.5f : 0.7f;

@@ -40,6 +40,18 @@ float spread (float delta, int f, int numChannels) noexcept
 // Applies the channel's input gain in place, gliding in dB.
 // A non-finite input sample becomes silence: the delay line, the filters and the
 // level windows would otherwise keep it long after the host sent it.
+// Renders ahead the block of every LFO that the samples run once each and no
+// modulation slot retunes within the block.
+void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n) noexcept
+{
+    s.modTrack1.startBlock (s.modLfo1, n, mod.source1 != sidechainModSource);
+    s.modTrack2.startBlock (s.modLfo2, n, true);
+    s.phaserTrack.startBlock (s.phaserLfo, n, ! mod.targets (ModDest::phaserRate));
+    s.phaserQTrack.startBlock (s.phaserQLfo, n, true);
+    s.wahTrack.startBlock (s.wahLfo, n, ! mod.targets (ModDest::wahRate));
+    s.tremTrack.startBlock (s.tremLfo, n, ! mod.targets (ModDest::tremoloRate));
+}
+
 void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
 {
     float db = gainDb.value;
@@ -298,6 +310,7 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
                                            spread (b.tremoloDelta, f, b.plan.count));
 
     const int n = block.numSamples;
+    startLfoTracks (s, b.mod, n);
     applyInputGain (s.inGainDb, channelInputs[(size_t) f], n);
     splitTremoloBands (s, channelInputs[(size_t) f], n);
     s.updateLevelDetectors (fs, n);

@@ -103,7 +103,7 @@ float processTremolo (channelComprStateT& state, const TremoloSettings& settings
 
     const float d = state.tremDepth.value * depthFactor (mod, m)
                     * tremoloGate (settings, state.blockHistory.getRecentLevelDb());
-    const float t = state.tremLfo.getNextOutSample();
+    const float t = state.tremTrack.next (state.tremLfo);
     const float g = tickFade (state.onFade[tremoloEffect]);
     if (g == 0.0f)
         return tin;

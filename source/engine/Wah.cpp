@@ -251,7 +251,7 @@ float processWah (channelComprStateT& state, const WahSettings& settings, const 
                   const ModulationSettings& mod, const ModValues& m, float sidechainEnvelope, float xIn) noexcept
 {
     const auto sweep = modulatedSweep (state, settings, channel, mod, m);
-    const float l = state.wahLfo.getNextOutSample();
+    const float l = state.wahTrack.next (state.wahLfo);
     if (usesController (settings.source))
         state.controllerRamp.tick();
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dsp/LFO.h"
+
+#include <vector>
+
+// One LFO's values for a block. When nothing retunes the LFO within the block they
+// are rendered in one pass at its start; otherwise, and once they run out, each
+// value comes from the LFO as it is asked for. Either way the LFO gives the same values.
+class LfoTrack
+{
+public:
+    // Sizes the buffer for blocks of up to maxBlockSize samples; off the audio thread.
+    void prepare (int maxBlockSize)
+    {
+        if ((int) values.size() < maxBlockSize)
+            values.resize ((size_t) maxBlockSize);
+    }
+
+    // Before a block of n samples in which the owner asks lfo for one value per sample.
+    // renderAhead is false when the LFO is retuned within the block or not run every sample.
+    void startBlock (LFO& lfo, int n, bool renderAhead) noexcept
+    {
+        index = 0;
+        count = renderAhead && n <= (int) values.size() ? n : 0;
+        lfo.render (values.data(), count);
+    }
+
+    // Drops values rendered ahead, for when the LFO's phase is set from outside.
+    void clear() noexcept { index = count = 0; }
+
+    float next (LFO& lfo) noexcept { return index < count ? values[(size_t) index++] : lfo.getNextOutSample(); }
+
+private:
+    std::vector<float> values;
+    int index = 0, count = 0;
+};
