@@ -92,14 +92,17 @@ float LFO::getNextOutSample() noexcept
 
 void LFO::render (float* out, int n) noexcept
 {
-    // A lone sine needs neither the checks nor the call per sample.
+    // A lone sine needs neither the checks nor the call per sample: the phases
+    // first, then their sines.
     if (frequency > 0.0f && waveType == sine && mainWaveOnly())
     {
         for (int i = 0; i < n; ++i)
         {
             advancePhase();
-            out[i] = std::sin (phase);
+            out[i] = phase;
         }
+        for (int i = 0; i < n; ++i)
+            out[i] = std::sin (out[i]);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "dsp/LFO.h"
+#include "dsp/LfoTrack.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -334,5 +335,46 @@ TEST (LfoBounds, LongRunsStayWithinRange)
                 ASSERT_LE (std::abs (v), bound + 1e-4f) << "type " << type;
             }
         }
+    }
+}
+
+// A block rendered ahead, through a track, equals the values asked for one at a time:
+// for a lone sine (the fast path), a blend in motion, a type fade and a stateful
+// pulse; a track that runs out, or was never started, asks the LFO.
+TEST (LfoTrack, RenderedBlockEqualsValuesAskedOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        int type, blend;
+        float fraction;
+    };
+    const Case cases[] = { { "sine", LFO::sine, -1, 0.0f },
+                           { "sine to triangle", LFO::sine, LFO::triangle, 0.3f },
+                           { "pulse", LFO::pulse, -1, 0.0f },
+                           { "noise", LFO::noise, LFO::sine, 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LFO asked { 0.4f }, rendered { 0.4f };
+        LfoTrack track;
+        track.prepare (300);
+        for (auto* lfo : { &asked, &rendered })
+        {
+            lfo->setFrequency (700.0f, 48000.0f);
+            lfo->setSlewAmount (0.2f);
+            lfo->setWaveMorph (LFO::sawUp, -1, 0.0f);
+            run (*lfo, 2000); // past the first fade
+            lfo->setWaveMorph (c.type, c.blend, c.fraction);
+        }
+
+        for (int block : { 300, 300, 200 })
+        {
+            track.startBlock (rendered, block, true);
+            for (int i = 0; i < block + 5; ++i)
+                ASSERT_EQ (track.next (rendered), asked.getNextOutSample()) << "sample " << i;
+        }
+        EXPECT_EQ (rendered.getPhase(), asked.getPhase());
     }
 }
