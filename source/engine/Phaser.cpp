@@ -103,9 +103,10 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
     const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips);
 
+    // Each filter holds the one active stage setSingleStage left it.
     float y = v;
     for (int k = 0; k < settings.filters; ++k)
-        y = state.allPass[k].process (y);
+        y = state.allPass[k].stages[0].process (y);
     // Swept every sample by a fast or noisy LFO the cascade can diverge; it then
     // restarts from rest rather than let an infinity circulate through the feedback.
     if (! std::isfinite (y))
