@@ -40,6 +40,65 @@ float spread (float delta, int f, int numChannels) noexcept
 // Applies the channel's input gain in place, gliding in dB.
 // A non-finite input sample becomes silence: the delay line, the filters and the
 // level windows would otherwise keep it long after the host sent it.
+// The chain frame's smoothed values of one sample: dry/wet, parallel and output
+// gains, each effect's chain and dry fade gains, and its pan gains times its chain gain.
+struct FrameValues
+{
+    float dryWet, parallelGain, outGain, bypassGain;
+    bool bypassing;
+    float chainGain[numEffects], dryGain[numEffects], leftGain[numEffects], rightGain[numEffects];
+};
+
+// Advances every smoother, ramp and fade of the frame by one sample, including
+// those the effects read, and returns the frame's values.
+FrameValues tickFrame (channelComprStateT& s, bool trueStereo, int channel) noexcept
+{
+    s.phaserAmount.getNextValue();
+    s.phaserFeedback.getNextValue();
+    s.chorusAmount.getNextValue();
+    s.wahAmount.tick();
+    s.tremAmount.tick();
+    s.tremDepth.tick();
+    s.wahLfoDepth.tick();
+
+    FrameValues v;
+    v.dryWet = s.dryWet.getNextValue();
+    v.parallelGain = s.parallelGain.tick();
+    v.outGain = s.outGain.tick();
+    v.bypassing = s.bypassFade.state != fadeOff;
+    v.bypassGain = v.bypassing ? tickFade (s.bypassFade) : 0.0f;
+
+    const float pans[numEffects] { s.wahPan.tick(), s.chorusPan.tick(), s.phaserPan.tick(), s.tremPan.tick() };
+    for (int e = 0; e < numEffects; ++e)
+    {
+        const auto [gl, gr] = panGains (pans[e], trueStereo, channel);
+        v.chainGain[e] = tickFade (s.chainFade[e]);
+        v.dryGain[e] = tickFade (s.dryFade[e]);
+        v.leftGain[e] = gl * v.chainGain[e];
+        v.rightGain[e] = gr * v.chainGain[e];
+    }
+    return v;
+}
+
+bool resting (const EffectFade& fade) noexcept { return fade.state == fadeOff || fade.state == fadeOn; }
+
+// True when nothing tickFrame advances is in motion, so that it would return the
+// same values at every sample of the block and change nothing.
+bool frameRests (const channelComprStateT& s) noexcept
+{
+    for (const auto* smoother : { &s.phaserAmount, &s.phaserFeedback, &s.chorusAmount, &s.dryWet })
+        if (smoother->isSmoothing())
+            return false;
+    for (const auto* ramp : { &s.wahAmount, &s.tremAmount, &s.tremDepth, &s.wahLfoDepth, &s.parallelGain,
+                              &s.outGain, &s.wahPan, &s.chorusPan, &s.phaserPan, &s.tremPan })
+        if (ramp->step != 0.0f)
+            return false;
+    for (int e = 0; e < numEffects; ++e)
+        if (! resting (s.chainFade[e]) || ! resting (s.dryFade[e]))
+            return false;
+    return resting (s.bypassFade);
+}
+
 // Renders ahead the block of every LFO that the samples run once each and no
 // modulation slot retunes within the block.
 void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n) noexcept
@@ -333,21 +392,18 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
     float* outLeft = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : workBuffers[0].data();
     float* outRight = workBuffers[1].data();
 
+    // A frame at rest gives the same values all block long: they are taken once.
+    const bool rests = frameRests (s);
+    FrameValues v = tickFrame (s, trueStereo, f);
+
     for (int i = 0; i < block.numSamples; ++i)
     {
         const float xi = x[i];
         s.pushLevelSample (xi);
 
-        s.phaserAmount.getNextValue();
-        s.phaserFeedback.getNextValue();
-        s.chorusAmount.getNextValue();
-        const float dw = s.dryWet.getNextValue();
-        s.wahAmount.tick();
-        s.tremAmount.tick();
-        const float pans[numEffects] { s.wahPan.tick(), s.chorusPan.tick(), s.phaserPan.tick(), s.tremPan.tick() };
-        const float parallelGain = s.parallelGain.tick();
-        s.tremDepth.tick();
-        s.wahLfoDepth.tick();
+        if (i > 0 && ! rests)
+            v = tickFrame (s, trueStereo, f);
+        const float dw = v.dryWet;
 
         const auto m = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
 
@@ -357,48 +413,46 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         // Hands an effect's output to its receiver, or adds it to the main output.
         const auto route = [&] (int e, float out)
         {
-            const float gain = tickFade (s.chainFade[e]);
             if (next[(size_t) e] != noEffect)
             {
-                into[next[(size_t) e]] += gain * out;
+                into[next[(size_t) e]] += v.chainGain[e] * out;
             }
             else if (panned)
             {
-                const auto [gl, gr] = panGains (pans[e], trueStereo, f);
-                left += gl * gain * out;
-                right += gr * gain * out;
+                left += v.leftGain[e] * out;
+                right += v.rightGain[e] * out;
             }
             else
             {
-                left += gain * out;
+                left += v.chainGain[e] * out;
             }
         };
 
-        const float wahIn = tickFade (s.dryFade[wahEffect]) * xi;
+        const float wahIn = v.dryGain[wahEffect] * xi;
         route (wahEffect, processWah (s, b.wah, run.wah, b.mod, m, b.hasSidechain ? sidechainEnvelope[i] : 0.0f, wahIn));
 
-        const float chorusIn = into[chorusEffect] + tickFade (s.dryFade[chorusEffect]) * xi;
+        const float chorusIn = into[chorusEffect] + v.dryGain[chorusEffect] * xi;
         route (chorusEffect, processChorus (s, p, b.mod, m, next[chorusEffect] != noEffect, b.sampleRate, chorusIn,
                                             clips.chorus));
 
-        const float phaserIn = into[phaserEffect] + tickFade (s.dryFade[phaserEffect]) * xi;
+        const float phaserIn = into[phaserEffect] + v.dryGain[phaserEffect] * xi;
         route (phaserEffect, processPhaser (s, b.phaser, b.mod, m, sweepRate, phaserIn, clips.phaser));
 
-        const float tremIn = into[tremoloEffect] + tickFade (s.dryFade[tremoloEffect]) * xi;
+        const float tremIn = into[tremoloEffect] + v.dryGain[tremoloEffect] * xi;
         route (tremoloEffect, processTremolo (s, b.tremolo, b.mod, m, run.tremoloRate, tremIn, i));
 
         // Output steps.
-        left *= parallelGain;
-        right *= parallelGain;
-        const float og = s.outGain.tick();
+        left *= v.parallelGain;
+        right *= v.parallelGain;
+        const float og = v.outGain;
         if (panned)
         {
             left *= og;
             right *= og;
         }
 
-        const bool bypassing = s.bypassFade.state != fadeOff;
-        const float gb = bypassing ? tickFade (s.bypassFade) : 0.0f;
+        const bool bypassing = v.bypassing;
+        const float gb = v.bypassGain;
 
         switch (mode)
         {
