@@ -24,16 +24,6 @@ float winningRateFactor (const ModulationSettings& s, const ModValues& m, int de
     return 1.0f;
 }
 
-float scaledFactor (const ModulationSettings& s, const ModValues& m, int dest, float offset) noexcept
-{
-    float factor = 1.0f;
-    if (s.dest1 == dest)
-        factor *= (m.m1 * s.depth1 + offset) / (s.depth1 + offset);
-    if (s.dest2 == dest)
-        factor *= (m.m2 * s.depth2 + offset) / (s.depth2 + offset);
-    return factor;
-}
-
 void setupModulationLfos (channelComprStateT& state, const ParameterSnapshot& p, float sampleRate) noexcept
 {
     state.modLfo1.setFrequency (p[ParamIndex::LFO1Freq], sampleRate);

@@ -50,8 +50,17 @@ struct ModValues
 // when both point there); 1 when neither does.
 float winningRateFactor (const ModulationSettings& s, const ModValues& m, int dest) noexcept;
 
-// Product of (m·d + offset) / (d + offset) over the slots pointing at dest.
-float scaledFactor (const ModulationSettings& s, const ModValues& m, int dest, float offset) noexcept;
+// Product of (m·d + offset) / (d + offset) over the slots pointing at dest. Inline:
+// the effects ask every sample, mostly for a destination no slot points at.
+inline float scaledFactor (const ModulationSettings& s, const ModValues& m, int dest, float offset) noexcept
+{
+    float factor = 1.0f;
+    if (s.dest1 == dest)
+        factor *= (m.m1 * s.depth1 + offset) / (s.depth1 + offset);
+    if (s.dest2 == dest)
+        factor *= (m.m2 * s.depth2 + offset) / (s.depth2 + offset);
+    return factor;
+}
 
 // Once per block and channel: the rates and slews of the two slot LFOs.
 void setupModulationLfos (channelComprStateT& state, const ParameterSnapshot& p, float sampleRate) noexcept;
