@@ -50,8 +50,8 @@ struct FrameValues
 };
 
 // Advances every smoother, ramp and fade of the frame by one sample, including
-// those the effects read, and returns the frame's values.
-FrameValues tickFrame (channelComprStateT& s, bool trueStereo, int channel) noexcept
+// those the effects read, and writes the frame's values to v.
+void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues& v) noexcept
 {
     s.phaserAmount.getNextValue();
     s.phaserFeedback.getNextValue();
@@ -61,7 +61,6 @@ FrameValues tickFrame (channelComprStateT& s, bool trueStereo, int channel) noex
     s.tremDepth.tick();
     s.wahLfoDepth.tick();
 
-    FrameValues v;
     v.dryWet = s.dryWet.getNextValue();
     v.parallelGain = s.parallelGain.tick();
     v.outGain = s.outGain.tick();
@@ -77,12 +76,11 @@ FrameValues tickFrame (channelComprStateT& s, bool trueStereo, int channel) noex
         v.leftGain[e] = gl * v.chainGain[e];
         v.rightGain[e] = gr * v.chainGain[e];
     }
-    return v;
 }
 
 bool resting (const EffectFade& fade) noexcept { return fade.state == fadeOff || fade.state == fadeOn; }
 
-// True when nothing tickFrame advances is in motion, so that it would return the
+// True when nothing tickFrame advances is in motion, so that it would give the
 // same values at every sample of the block and change nothing.
 bool frameRests (const channelComprStateT& s) noexcept
 {
@@ -394,7 +392,8 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
 
     // A frame at rest gives the same values all block long: they are taken once.
     const bool rests = frameRests (s);
-    FrameValues v = tickFrame (s, trueStereo, f);
+    FrameValues v;
+    tickFrame (s, trueStereo, f, v);
 
     for (int i = 0; i < block.numSamples; ++i)
     {
@@ -402,7 +401,7 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         s.pushLevelSample (xi);
 
         if (i > 0 && ! rests)
-            v = tickFrame (s, trueStereo, f);
+            tickFrame (s, trueStereo, f, v);
         const float dw = v.dryWet;
 
         const auto m = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
