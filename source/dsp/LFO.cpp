@@ -94,7 +94,7 @@ void LFO::render (float* out, int n) noexcept
 {
     // A lone sine needs neither the checks nor the call per sample: the phases
     // first, then their sines.
-    if (frequency > 0.0f && waveType == sine && mainWaveOnly())
+    if (isLoneSine())
     {
         for (int i = 0; i < n; ++i)
         {
@@ -108,6 +108,23 @@ void LFO::render (float* out, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         out[i] = getNextOutSample();
+}
+
+void LFO::renderLast (float* out, int n) noexcept
+{
+    if (n <= 0 || ! isLoneSine())
+    {
+        render (out, n);
+        return;
+    }
+
+    for (int i = 0; i < n - 1; ++i)
+    {
+        advancePhase();
+        out[i] = 0.0f;
+    }
+    advancePhase();
+    out[n - 1] = std::sin (phase);
 }
 
 // Evaluates the outgoing type at the phase just used and mixes it out; the

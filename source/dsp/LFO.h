@@ -39,6 +39,10 @@ public:
     // The next n samples, as n calls of getNextOutSample would give them.
     void render (float* out, int n) noexcept;
 
+    // As render, for an owner that wants only the last value: a lone sine leaves
+    // the others 0 and skips their sines; the LFO ends in the same state.
+    void renderLast (float* out, int n) noexcept;
+
     // Advances the phase one step and evaluates `type` there; ids without a
     // generator (and a stopped oscillator) give 0 and leave the phase alone.
     float getNextOutSample4Type (int type) noexcept;
@@ -68,6 +72,8 @@ private:
     {
         return blendType < 0 && typeFade.target <= 0.0f && blendMix.step == 0.0f;
     }
+
+    bool isLoneSine() const noexcept { return frequency > 0.0f && waveType == sine && mainWaveOnly(); }
 
     // Returns true when the step wrapped past 2π (the moment random types draw).
     bool advancePhase() noexcept;

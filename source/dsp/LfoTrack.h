@@ -17,13 +17,23 @@ public:
             values.resize ((size_t) maxBlockSize);
     }
 
+    // How the owner uses the LFO's values in the coming block.
+    enum class Use
+    {
+        eachAsked, // retuned within the block or not run every sample: no rendering ahead
+        all,       // every value
+        lastOnly   // only the block's last value; the others read as 0
+    };
+
     // Before a block of n samples in which the owner asks lfo for one value per sample.
-    // renderAhead is false when the LFO is retuned within the block or not run every sample.
-    void startBlock (LFO& lfo, int n, bool renderAhead) noexcept
+    void startBlock (LFO& lfo, int n, Use use) noexcept
     {
         index = 0;
-        count = renderAhead && n <= (int) values.size() ? n : 0;
-        lfo.render (values.data(), count);
+        count = use != Use::eachAsked && n <= (int) values.size() ? n : 0;
+        if (use == Use::lastOnly)
+            lfo.renderLast (values.data(), count);
+        else
+            lfo.render (values.data(), count);
     }
 
     // Drops values rendered ahead, for when the LFO's phase is set from outside.

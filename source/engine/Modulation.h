@@ -25,6 +25,13 @@ namespace ModDest
     };
 }
 
+// True for the codes above: any other destination leaves every effect alone.
+constexpr bool isModDestination (int dest) noexcept
+{
+    return (dest >= ModDest::phaserFeedback && dest <= ModDest::chorusHighpass)
+           || (dest >= ModDest::phaserRate && dest <= ModDest::chorusTime);
+}
+
 // Modulation source code of the first slot that follows the raw sidechain sample.
 constexpr int sidechainModSource = 8;
 

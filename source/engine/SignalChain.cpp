@@ -98,15 +98,20 @@ bool frameRests (const channelComprStateT& s) noexcept
 }
 
 // Renders ahead the block of every LFO that the samples run once each and no
-// modulation slot retunes within the block.
+// modulation slot retunes within the block. A slot that points nowhere needs only
+// its last value, which the chorus time may read in the next block.
 void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n) noexcept
 {
-    s.modTrack1.startBlock (s.modLfo1, n, mod.source1 != sidechainModSource);
-    s.modTrack2.startBlock (s.modLfo2, n, true);
-    s.phaserTrack.startBlock (s.phaserLfo, n, ! mod.targets (ModDest::phaserRate));
-    s.phaserQTrack.startBlock (s.phaserQLfo, n, true);
-    s.wahTrack.startBlock (s.wahLfo, n, ! mod.targets (ModDest::wahRate));
-    s.tremTrack.startBlock (s.tremLfo, n, ! mod.targets (ModDest::tremoloRate));
+    using Use = LfoTrack::Use;
+    const auto slotUse = [] (int dest) { return isModDestination (dest) ? Use::all : Use::lastOnly; };
+    const auto unlessRetuned = [&mod] (int rateDest) { return mod.targets (rateDest) ? Use::eachAsked : Use::all; };
+
+    s.modTrack1.startBlock (s.modLfo1, n, mod.source1 == sidechainModSource ? Use::eachAsked : slotUse (mod.dest1));
+    s.modTrack2.startBlock (s.modLfo2, n, slotUse (mod.dest2));
+    s.phaserTrack.startBlock (s.phaserLfo, n, unlessRetuned (ModDest::phaserRate));
+    s.phaserQTrack.startBlock (s.phaserQLfo, n, Use::all);
+    s.wahTrack.startBlock (s.wahLfo, n, unlessRetuned (ModDest::wahRate));
+    s.tremTrack.startBlock (s.tremLfo, n, unlessRetuned (ModDest::tremoloRate));
 }
 
 void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept

@@ -371,10 +371,24 @@ TEST (LfoTrack, RenderedBlockEqualsValuesAskedOneByOne)
 
         for (int block : { 300, 300, 200 })
         {
-            track.startBlock (rendered, block, true);
+            track.startBlock (rendered, block, LfoTrack::Use::all);
             for (int i = 0; i < block + 5; ++i)
                 ASSERT_EQ (track.next (rendered), asked.getNextOutSample()) << "sample " << i;
         }
         EXPECT_EQ (rendered.getPhase(), asked.getPhase());
+
+        // Wanting only each block's last value leaves the LFO where asking for all would.
+        for (int block : { 300, 1, 200 })
+        {
+            track.startBlock (rendered, block, LfoTrack::Use::lastOnly);
+            float last = 0.0f, askedLast = 0.0f;
+            for (int i = 0; i < block; ++i)
+            {
+                last = track.next (rendered);
+                askedLast = asked.getNextOutSample();
+            }
+            ASSERT_EQ (last, askedLast);
+        }
+        EXPECT_EQ (track.next (rendered), asked.getNextOutSample());
     }
 }
