@@ -41,16 +41,17 @@ float spread (float delta, int f, int numChannels) noexcept
 // A non-finite input sample becomes silence: the delay line, the filters and the
 // level windows would otherwise keep it long after the host sent it.
 // The chain frame's smoothed values of one sample: dry/wet, parallel and output
-// gains, each effect's chain and dry fade gains, and its pan gains times its chain gain.
+// gains, and each effect's dry fade gain and pan gains.
 struct FrameValues
 {
     float dryWet, parallelGain, outGain, bypassGain;
     bool bypassing;
-    float chainGain[numEffects], dryGain[numEffects], leftGain[numEffects], rightGain[numEffects];
+    float dryGain[numEffects], panLeft[numEffects], panRight[numEffects];
 };
 
-// Advances every smoother, ramp and fade of the frame by one sample, including
-// those the effects read, and writes the frame's values to v.
+// Advances the frame's smoothers, ramps and fades by one sample, including those the
+// effects read, and writes the frame's values to v. The chain fades are left to the
+// routing, after the effects: the chorus looks at its fade's state first.
 void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues& v) noexcept
 {
     s.phaserAmount.getNextValue();
@@ -71,10 +72,9 @@ void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues
     for (int e = 0; e < numEffects; ++e)
     {
         const auto [gl, gr] = panGains (pans[e], trueStereo, channel);
-        v.chainGain[e] = tickFade (s.chainFade[e]);
         v.dryGain[e] = tickFade (s.dryFade[e]);
-        v.leftGain[e] = gl * v.chainGain[e];
-        v.rightGain[e] = gr * v.chainGain[e];
+        v.panLeft[e] = gl;
+        v.panRight[e] = gr;
     }
 }
 
@@ -91,8 +91,8 @@ bool frameRests (const channelComprStateT& s) noexcept
                               &s.outGain, &s.wahPan, &s.chorusPan, &s.phaserPan, &s.tremPan })
         if (ramp->step != 0.0f)
             return false;
-    for (int e = 0; e < numEffects; ++e)
-        if (! resting (s.chainFade[e]) || ! resting (s.dryFade[e]))
+    for (const auto& fade : s.dryFade)
+        if (! resting (fade))
             return false;
     return resting (s.bypassFade);
 }
@@ -417,18 +417,19 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         // Hands an effect's output to its receiver, or adds it to the main output.
         const auto route = [&] (int e, float out)
         {
+            const float gain = tickFade (s.chainFade[e]);
             if (next[(size_t) e] != noEffect)
             {
-                into[next[(size_t) e]] += v.chainGain[e] * out;
+                into[next[(size_t) e]] += gain * out;
             }
             else if (panned)
             {
-                left += v.leftGain[e] * out;
-                right += v.rightGain[e] * out;
+                left += v.panLeft[e] * gain * out;
+                right += v.panRight[e] * gain * out;
             }
             else
             {
-                left += v.chainGain[e] * out;
+                left += gain * out;
             }
         };
 
