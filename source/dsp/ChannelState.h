@@ -51,9 +51,9 @@ struct channelComprStateT
     void startFixedFilterGlides() noexcept;
 
     // The LFO tracks, for what all of them need.
-    std::array<LfoTrack*, 6> lfoTracks() noexcept
+    std::array<LfoTrack*, 7> lfoTracks() noexcept
     {
-        return { &modTrack1, &modTrack2, &phaserTrack, &phaserQTrack, &wahTrack, &tremTrack };
+        return { &modTrack1, &modTrack2, &phaserTrack, &phaserQTrack, &chorusDelay.lfoTrack, &wahTrack, &tremTrack };
     }
 
     // Once per block, before the samples: the RMS window length and the block history.

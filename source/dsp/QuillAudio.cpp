@@ -106,7 +106,7 @@ float Delayline::delay_line_out() noexcept
     if (depth.target > 0.0f)
     {
         const auto d = depth.tick();
-        const auto l = lfo.getNextOutSample();
+        const auto l = lfoTrack.next (lfo);
         last_out = readInterpolated (d * current_delay * (l + 1.0f) / 2.0f);
     }
     else

@@ -3,6 +3,7 @@
 #include "dsp/FixedFifo.h"
 #include "dsp/Filters.h"
 #include "dsp/LFO.h"
+#include "dsp/LfoTrack.h"
 #include "dsp/LinearRamp.h"
 
 // Single-channel delay whose read position is swept by its own LFO, with the
@@ -43,6 +44,7 @@ public:
     float hp_freq = 50.0f;
     RampedSection lowpass, highpass;
     LFO lfo { 0.4f };
+    LfoTrack lfoTrack; // lfo's values when the owner renders them ahead
     LinearRamp feedback { 0.0f, 0.0f, 0.0f, 1024 };
     LinearRamp saturation { 0.0f, 0.0f, 0.0f, 1024 };
     LinearRamp depth { 0.0f, 0.0f, 0.0f, 1024 };

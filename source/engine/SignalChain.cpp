@@ -111,6 +111,14 @@ void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n
     s.phaserTrack.startBlock (s.phaserLfo, n, unlessRetuned (ModDest::phaserRate));
     s.phaserQTrack.startBlock (s.phaserQLfo, n, Use::all);
     s.wahTrack.startBlock (s.wahLfo, n, unlessRetuned (ModDest::wahRate));
+
+    // The chorus reads its LFO at every sample while it stays chained and switched on,
+    // swept at a depth that no slot changes within the block.
+    const auto running = [] (const EffectFade& fade) { return fade.state == fadeIn || fade.state == fadeOn; };
+    const bool chorusSweeps = running (s.chainFade[chorusEffect]) && running (s.onFade[chorusEffect])
+                              && s.chorusDelay.depth.target > 0.0f && ! mod.targets (ModDest::chorusDepth);
+    s.chorusDelay.lfoTrack.startBlock (s.chorusDelay.lfo, n,
+                                       chorusSweeps ? unlessRetuned (ModDest::chorusRate) : Use::eachAsked);
     s.tremTrack.startBlock (s.tremLfo, n, unlessRetuned (ModDest::tremoloRate));
 }
 
