@@ -13,6 +13,24 @@ bool hasGenerator (int type) noexcept
 {
     return type >= LFO::sine && type <= LFO::symmetricPulse && type != LFO::silentA && type != LFO::silentB;
 }
+
+// One phase step of p, kept within 0..2π; true when it wrapped past 2π.
+bool stepPhase (float& p, float increment) noexcept
+{
+    p += increment;
+    bool wrapped = false;
+
+    while ((double) p > twoPi)
+    {
+        p = (float) ((double) p - twoPi);
+        wrapped = true;
+    }
+
+    while (p < 0.0f)
+        p = (float) ((double) p + twoPi);
+
+    return wrapped;
+}
 } // namespace
 
 LFO::LFO (float pulseWidthToUse)
@@ -23,19 +41,7 @@ LFO::LFO (float pulseWidthToUse)
 
 bool LFO::advancePhase() noexcept
 {
-    phase += phaseIncrement;
-    bool wrapped = false;
-
-    while ((double) phase > twoPi)
-    {
-        phase = (float) ((double) phase - twoPi);
-        wrapped = true;
-    }
-
-    while (phase < 0.0f)
-        phase = (float) ((double) phase + twoPi);
-
-    return wrapped;
+    return stepPhase (phase, phaseIncrement);
 }
 
 void LFO::stepPhaseBack() noexcept
@@ -96,11 +102,13 @@ void LFO::render (float* out, int n) noexcept
     // first, then their sines.
     if (isLoneSine())
     {
+        float p = phase;
         for (int i = 0; i < n; ++i)
         {
-            advancePhase();
-            out[i] = phase;
+            stepPhase (p, phaseIncrement);
+            out[i] = p;
         }
+        phase = p;
         for (int i = 0; i < n; ++i)
             out[i] = std::sin (out[i]);
         return;
@@ -118,12 +126,13 @@ void LFO::renderLast (float* out, int n) noexcept
         return;
     }
 
-    for (int i = 0; i < n - 1; ++i)
+    float p = phase;
+    for (int i = 0; i < n; ++i)
     {
-        advancePhase();
+        stepPhase (p, phaseIncrement);
         out[i] = 0.0f;
     }
-    advancePhase();
+    phase = p;
     out[n - 1] = std::sin (phase);
 }
 
