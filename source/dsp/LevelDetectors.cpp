@@ -67,6 +67,22 @@ void LevelWindow::push (float v) noexcept
     mean = (float) (values.getSum() / values.size());
 }
 
+void LevelWindow::pushSquaresOf (const float* x, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        values.push (x[i] * x[i]);
+
+        if (values.size() > length)
+            values.dropOldest();
+    }
+
+    mean = (float) (values.getSum() / values.size());
+}
+
 void LevelWindow::clear() noexcept
 {
     values.clear();

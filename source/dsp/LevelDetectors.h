@@ -52,6 +52,10 @@ public:
     // Per sample, with the squared sample.
     void push (float v) noexcept;
 
+    // As push with the square of each of n samples, for a block whose means in
+    // between nobody reads: the window and the final mean are the same.
+    void pushSquaresOf (const float* x, int n) noexcept;
+
     // Empties the window; the length stays.
     void clear() noexcept;
 

@@ -403,6 +403,11 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
     float* outLeft = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : workBuffers[0].data();
     float* outRight = workBuffers[1].data();
 
+    // Unless the wah follows it sample by sample, the level window takes the block at once.
+    const bool levelPerSample = readsLevelWindow (b.wah);
+    if (! levelPerSample)
+        s.rmsWindow.pushSquaresOf (x, block.numSamples);
+
     // A frame at rest gives the same values all block long: they are taken once.
     const bool rests = frameRests (s);
     FrameValues v;
@@ -411,7 +416,8 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
     for (int i = 0; i < block.numSamples; ++i)
     {
         const float xi = x[i];
-        s.pushLevelSample (xi);
+        if (levelPerSample)
+            s.pushLevelSample (xi);
 
         if (i > 0 && ! rests)
             tickFrame (s, trueStereo, f, v);

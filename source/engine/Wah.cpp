@@ -247,6 +247,13 @@ WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& 
     return channel;
 }
 
+bool readsLevelWindow (const WahSettings& settings) noexcept
+{
+    const int source = settings.source;
+    return source == WahSource::levelRise || source == WahSource::levelThreshold || source == WahSource::lfoByRms
+           || source == WahSource::lfoByAutoGain;
+}
+
 float processWah (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
                   const ModulationSettings& mod, const ModValues& m, float sidechainEnvelope, float xIn) noexcept
 {

@@ -70,6 +70,9 @@ WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& 
                             const ModulationSettings& mod, const WaveMorph& wave, float rateFactor,
                             float releaseFactor, int noteVelocity, int controllerValue) noexcept;
 
+// True when the wah's source reads the channel's level window at every sample.
+bool readsLevelWindow (const WahSettings& settings) noexcept;
+
 // Per sample: the wah's hand-over or main-output contribution for input xIn.
 // sidechainEnvelope is this sample's sidechain RMS (0 without a sidechain).
 float processWah (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,

@@ -2,6 +2,7 @@
 #include "dsp/LevelDetectors.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,31 @@ TEST (LevelWindow, MeanIsForTheValuesPresent)
     window.push (0.5f);
     window.push (0.25f);
     EXPECT_FLOAT_EQ (window.getMean(), 0.375f);
+}
+
+// A block pushed at once leaves the window as its samples pushed one by one would,
+// while filling, when full, and with a non-finite sample among them.
+TEST (LevelWindow, BlockPushEqualsSamplePushes)
+{
+    LevelWindow one, block;
+    for (auto* w : { &one, &block })
+        w->updateLength (48000.0f);
+
+    std::vector<float> x (700);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.001f * (float) ((i * 37) % 101) - 0.05f;
+    x[300] = std::numeric_limits<float>::infinity();
+
+    for (int b = 0; b < 3; ++b)
+    {
+        for (float v : x)
+            one.push (v * v);
+        block.pushSquaresOf (x.data(), (int) x.size());
+        ASSERT_EQ (block.size(), one.size());
+        ASSERT_EQ (block.getMean(), one.getMean());
+    }
+    block.pushSquaresOf (x.data(), 0);
+    EXPECT_EQ (block.getMean(), one.getMean());
 }
 
 TEST (LevelBlockHistory, HoldsAboutOneSecondOfBlocks)
