@@ -39,6 +39,18 @@ public:
     // Drops values rendered ahead, for when the LFO's phase is set from outside.
     void clear() noexcept { index = count = 0; }
 
+    // Moves k values on without reading them, for an owner that wants only a later one.
+    void skip (LFO& lfo, int k) noexcept
+    {
+        if (k <= 0)
+            return;
+
+        const int rendered = k < count - index ? k : count - index;
+        index += rendered;
+        for (int i = rendered; i < k; ++i)
+            lfo.getNextOutSample();
+    }
+
     float next (LFO& lfo) noexcept { return index < count ? values[(size_t) index++] : lfo.getNextOutSample(); }
 
 private:

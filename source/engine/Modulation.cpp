@@ -32,6 +32,13 @@ void setupModulationLfos (channelComprStateT& state, const ParameterSnapshot& p,
     state.modLfo2.setSlewAmount (p[ParamIndex::Mod2LFO_SlewRate] / 100.0f);
 }
 
+void skipModValues (channelComprStateT& state, const ModulationSettings& s, int n) noexcept
+{
+    if (s.source1 != sidechainModSource)
+        state.modTrack1.skip (state.modLfo1, n);
+    state.modTrack2.skip (state.modLfo2, n);
+}
+
 ModValues nextModValues (channelComprStateT& state, const ModulationSettings& s, float sidechainSample) noexcept
 {
     ModValues m;

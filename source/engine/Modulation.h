@@ -72,6 +72,10 @@ inline float scaledFactor (const ModulationSettings& s, const ModValues& m, int 
 // Once per block and channel: the rates and slews of the two slot LFOs.
 void setupModulationLfos (channelComprStateT& state, const ParameterSnapshot& p, float sampleRate) noexcept;
 
+// Moves the slot LFOs on by n samples without their values, as n calls of
+// nextModValues would; modValue1 is left alone.
+void skipModValues (channelComprStateT& state, const ModulationSettings& s, int n) noexcept;
+
 // Per sample: the slot values; the first slot follows the sidechain sample when its
 // source asks for it. The first value is kept in the channel's modValue1.
 ModValues nextModValues (channelComprStateT& state, const ModulationSettings& s, float sidechainSample) noexcept;

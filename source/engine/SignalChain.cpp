@@ -408,6 +408,12 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
     if (! levelPerSample)
         s.rmsWindow.pushSquaresOf (x, block.numSamples);
 
+    // With both slots pointing nowhere only their last values count: the chorus time
+    // may read the first one in the next block.
+    const bool slotsIdle = ! isModDestination (b.mod.dest1) && ! isModDestination (b.mod.dest2);
+    if (slotsIdle)
+        skipModValues (s, b.mod, block.numSamples - 1);
+
     // A frame at rest gives the same values all block long: they are taken once.
     const bool rests = frameRests (s);
     FrameValues v;
@@ -423,7 +429,9 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
             tickFrame (s, trueStereo, f, v);
         const float dw = v.dryWet;
 
-        const auto m = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
+        const auto m = slotsIdle && i + 1 < block.numSamples
+                           ? ModValues {}
+                           : nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
 
         float into[numEffects] {};
         float left = 0.0f, right = 0.0f;

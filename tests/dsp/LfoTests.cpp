@@ -2,6 +2,7 @@
 #include "dsp/LfoTrack.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -390,5 +391,16 @@ TEST (LfoTrack, RenderedBlockEqualsValuesAskedOneByOne)
             ASSERT_EQ (last, askedLast);
         }
         EXPECT_EQ (track.next (rendered), asked.getNextOutSample());
+
+        // Skipping values, within a rendered block and past its end, moves the LFO on as asking would.
+        track.startBlock (rendered, 100, LfoTrack::Use::lastOnly);
+        for (int skip : { 0, -1, 98, 10 })
+        {
+            track.skip (rendered, skip);
+            for (int i = 0; i < std::max (skip, 0); ++i)
+                asked.getNextOutSample();
+        }
+        EXPECT_EQ (track.next (rendered), asked.getNextOutSample());
+        EXPECT_EQ (rendered.getPhase(), asked.getPhase());
     }
 }
