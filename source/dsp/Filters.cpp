@@ -69,8 +69,21 @@ void RampedSection::glideTo (const FilterCoefficients& target) noexcept
     delta[2] = (target.b2 - c.b2) * perSample;
     delta[3] = (target.a1 - c.a1) * perSample;
     delta[4] = (target.a2 - c.a2) * perSample;
-    rampCount = rampLength;
+    // A glide whose steps all round away leaves the coefficients as they are: it is skipped.
+    rampCount = stepsChange() ? rampLength : 0;
     active = true;
+}
+
+bool RampedSection::stepsChange() const noexcept
+{
+    const float now[5] { c.b0, c.b1, c.b2, c.a1, c.a2 };
+    for (int k = 0; k < 5; ++k)
+    {
+        const auto stepped = now[k] + delta[k];
+        if (stepped != now[k] || std::signbit (stepped) != std::signbit (now[k]))
+            return true;
+    }
+    return false;
 }
 
 //==============================================================================

@@ -89,6 +89,9 @@ struct RampedSection : FilterSection
     // Starts (or restarts, from the present coefficients) a glide to the target.
     void glideTo (const FilterCoefficients& target) noexcept;
 
+    // Whether one step of the glide alters any coefficient's bits.
+    bool stepsChange() const noexcept;
+
     float process (float x) noexcept
     {
         if (! active)

@@ -2,6 +2,8 @@
 #include "dsp/FilterResponse.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -134,6 +136,30 @@ TEST (FilterGlide, UndesignedFilterPassesThenFadesInFromZero)
 
     EXPECT_EQ (filter.section.rampCount, 0);
     expectCoefficientsNear (filter.section.c, designButterworth (lowPassType, 0.1f), 1e-4f);
+}
+
+// Retargeting every block to an unchanged design must come to rest once the
+// steps round away, and leave the coefficients bit for bit where they were.
+TEST (FilterGlide, RepeatedGlideToTheSameTargetComesToRest)
+{
+    RampedSection section;
+    const auto target = designButterworth (highPassType, 300.0f / 48000.0f);
+
+    int glides = 0;
+    for (section.glideTo (target); section.rampCount > 0 && glides < 64; section.glideTo (target), ++glides)
+        while (section.rampCount > 0)
+            section.stepRamp();
+
+    ASSERT_EQ (section.rampCount, 0);
+    const auto rested = section.c;
+    section.glideTo (target);
+    section.stepRamp();
+    EXPECT_EQ (section.rampCount, 0);
+    EXPECT_EQ (std::memcmp (&rested, &section.c, sizeof rested), 0);
+    expectCoefficientsNear (section.c, target, 1e-4f);
+
+    section.glideTo (designButterworth (highPassType, 0.02f));
+    EXPECT_EQ (section.rampCount, RampedSection::rampLength);
 }
 
 TEST (FilterGlide, MoogStartsGlidingFromZeroToItsPrototype)
