@@ -384,6 +384,7 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
     applyInputGain (s.inGainDb, channelInputs[(size_t) f], n);
     splitTremoloBands (s, channelInputs[(size_t) f], n);
     s.updateLevelDetectors (fs, n);
+    run.tremoloGate = tremoloGate (b.tremolo, s.blockHistory.getRecentLevelDb());
     return run;
 }
 
@@ -466,7 +467,7 @@ void SignalChain::processChannel (int f, const ParameterSnapshot& p, const Block
         route (phaserEffect, processPhaser (s, b.phaser, b.mod, m, sweepRate, phaserIn, clips.phaser));
 
         const float tremIn = into[tremoloEffect] + v.dryGain[tremoloEffect] * xi;
-        route (tremoloEffect, processTremolo (s, b.tremolo, b.mod, m, run.tremoloRate, tremIn, i));
+        route (tremoloEffect, processTremolo (s, b.tremolo, b.mod, m, run.tremoloRate, run.tremoloGate, tremIn, i));
 
         // Output steps.
         left *= v.parallelGain;

@@ -104,6 +104,7 @@ private:
     {
         WahChannel wah;
         float tremoloRate = 0.0f;
+        float tremoloGate = 1.0f;
     };
 
     ChannelRun setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block) noexcept;

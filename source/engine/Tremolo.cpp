@@ -96,13 +96,12 @@ float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcep
 }
 
 float processTremolo (channelComprStateT& state, const TremoloSettings& settings, const ModulationSettings& mod,
-                      const ModValues& m, float rate, float tin, int i) noexcept
+                      const ModValues& m, float rate, float gate, float tin, int i) noexcept
 {
     if (mod.targets (ModDest::tremoloRate))
         state.tremLfo.setFrequency (rate * winningRateFactor (mod, m, ModDest::tremoloRate), settings.sampleRate);
 
-    const float d = state.tremDepth.value * depthFactor (mod, m)
-                    * tremoloGate (settings, state.blockHistory.getRecentLevelDb());
+    const float d = state.tremDepth.value * depthFactor (mod, m) * gate;
     const float t = state.tremTrack.next (state.tremLfo);
     const float g = tickFade (state.onFade[tremoloEffect]);
     if (g == 0.0f)

@@ -39,6 +39,7 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept;
 
 // Per sample: the tremolo's main-output contribution for input tin at sample
-// index i of the block. rate is the channel's rate of this block.
+// index i of the block. rate is the channel's rate of this block and gate its
+// tremoloGate, which holds for the block since the level it reads changes once a block.
 float processTremolo (channelComprStateT& state, const TremoloSettings& settings, const ModulationSettings& mod,
-                      const ModValues& m, float rate, float tin, int i) noexcept;
+                      const ModValues& m, float rate, float gate, float tin, int i) noexcept;

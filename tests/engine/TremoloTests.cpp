@@ -33,7 +33,11 @@ protected:
                  rate = setupTremoloChannel (state, p, settings, mod, wave, 1.0f);
                  splitTremoloBands (state, gained, n);
              },
-             [&] (int k, float, int i) { out.push_back (processTremolo (state, settings, mod, {}, rate, routedIn (k), i)); });
+             [&] (int k, float, int i)
+             {
+                 const float gate = tremoloGate (settings, state.blockHistory.getRecentLevelDb());
+                 out.push_back (processTremolo (state, settings, mod, {}, rate, gate, routedIn (k), i));
+             });
     }
 
     void runTremolo (const std::function<float (int)>& input, int samples) { runTremolo (input, input, samples); }
