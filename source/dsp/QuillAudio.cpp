@@ -30,8 +30,10 @@ void Delayline::delay_line_in (float x) noexcept
     if (hp_freq > highpassOffFrequency && highpass.active)
         v = highpass.process (v);
 
-    // Near-silent samples neither saturate nor advance the saturation ramp.
-    if (std::abs (v) > saturationGate)
+    // Near-silent samples neither saturate nor advance the saturation ramp; a ramp
+    // resting at no saturation would leave the sample as it is.
+    const bool saturating = saturation.step != 0.0f || saturation.value > 0.0f;
+    if (saturating && std::abs (v) > saturationGate)
         v = saturate (v);
 
     buffer.push (v);
@@ -97,6 +99,10 @@ float Delayline::readInterpolated (float e) const noexcept
 
     if (i > n - 2)
         i = std::max (n, 2) - 2;
+
+    // Both samples present: read them without sampleAt's clamps.
+    if (i >= 0 && n >= 2)
+        return (1.0f - frac) * buffer[i] + frac * buffer[i + 1];
 
     return (1.0f - frac) * sampleAt (i) + frac * sampleAt (i + 1);
 }
