@@ -139,15 +139,6 @@ public:
     // Copies `prototype` into the first nStages sections and activates them.
     void setCoefficients() noexcept;
 
-    // One section with these coefficients, as setCoefficients would leave it with a
-    // prototype of c and nStages 1; the phaser retunes this way every sample.
-    void setSingleStage (const FilterCoefficients& c) noexcept
-    {
-        prototype = c;
-        nStages = 1;
-        stages[0].setCoefficients (c);
-    }
-
     float process (float x) noexcept
     {
         for (int i = 0; i < usedStages(); ++i)

@@ -93,17 +93,17 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     if (k < settings.filters)
         cosines[k] = fasttrig::cos (angle (k));
 
+    // Only each filter's first stage runs, so only its coefficients are written.
     for (k = 0; k < settings.filters; ++k)
     {
         const float c = (float) (-cosines[k] * (1.0 + (double) rho));
-        state.allPass[k].setSingleStage ({ rho, c, 1.0f, c, rho });
+        state.allPass[k].stages[0].setCoefficients ({ rho, c, 1.0f, c, rho });
     }
 
     const float feedback = state.phaserFeedback.getCurrentValue()
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
     const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips);
 
-    // Each filter holds the one active stage setSingleStage left it.
     float y = v;
     for (int k = 0; k < settings.filters; ++k)
         y = state.allPass[k].stages[0].process (y);
