@@ -93,20 +93,20 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     if (k < settings.filters)
         cosines[k] = fasttrig::cos (angle (k));
 
-    // Only each filter's first stage runs, so only its coefficients are written.
-    for (k = 0; k < settings.filters; ++k)
-    {
-        const float c = (float) (-cosines[k] * (1.0 + (double) rho));
-        state.allPass[k].stages[0].setCoefficients ({ rho, c, 1.0f, c, rho });
-    }
-
     const float feedback = state.phaserFeedback.getCurrentValue()
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
     const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips);
 
+    // Each filter is retuned as it runs; only its first stage runs, so only its
+    // coefficients are written.
     float y = v;
-    for (int k = 0; k < settings.filters; ++k)
-        y = state.allPass[k].stages[0].process (y);
+    for (k = 0; k < settings.filters; ++k)
+    {
+        const float c = (float) (-cosines[k] * (1.0 + (double) rho));
+        auto& stage = state.allPass[k].stages[0];
+        stage.setCoefficients ({ rho, c, 1.0f, c, rho });
+        y = stage.process (y);
+    }
     // Swept every sample by a fast or noisy LFO the cascade can diverge; it then
     // restarts from rest rather than let an infinity circulate through the feedback.
     if (! std::isfinite (y))
