@@ -37,6 +37,13 @@ public:
         ++count;
     }
 
+    // A push followed by popOldest, in one step: the queue keeps its size.
+    void pushDroppingOldest (T value) noexcept
+    {
+        storage[wrap (head + count)] = value;
+        head = (int) wrap (head + 1);
+    }
+
     T popOldest() noexcept
     {
         jassert (! isEmpty());

@@ -36,19 +36,20 @@ void Delayline::delay_line_in (float x) noexcept
     if (saturating && std::abs (v) > saturationGate)
         v = saturate (v);
 
-    buffer.push (v);
     stepDelayGlide();
 
     const auto t = (int) current_delay;
-    const auto n = buffer.size();
+    const auto n = buffer.size() + 1; // the size once v is in
 
+    // A buffer that would hold more than t + 1 samples drops its oldest as v goes in.
     if (n > t)
     {
-        buffer.popOldest();
+        buffer.pushDroppingOldest (v);
         read_offset = n - 1 - t;
     }
     else
     {
+        buffer.push (v);
         read_offset = 0;
     }
 }
