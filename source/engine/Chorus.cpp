@@ -28,6 +28,36 @@ void tuneFilter (RampedSection& section, float& currentHz, float hz, int type, f
     currentHz = hz;
     section.glideTo (designButterworth (type, hz / sampleRate));
 }
+
+// The destinations the chorus follows at every sample.
+bool isChorusSampleDestination (int dest) noexcept
+{
+    return dest == ModDest::chorusFeedback || dest == ModDest::chorusHighpass || dest == ModDest::chorusRate
+           || dest == ModDest::chorusDepth;
+}
+
+// Applies the slots' values of one sample to the destinations above.
+void followChorusDestinations (Delayline& delay, const ParameterSnapshot& p, const ModulationSettings& mod,
+                               const ModValues& m, float sampleRate) noexcept
+{
+    if (mod.targets (ModDest::chorusFeedback))
+        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f
+                                                             * scaledFactor (mod, m, ModDest::chorusFeedback, 1.0f)));
+
+    if (mod.dest1 == ModDest::chorusHighpass)
+    {
+        // Only the first slot reaches the high-pass.
+        const float factor = (m.m1 * mod.depth1 + 1.0f) / (mod.depth1 + 1.0f);
+        const float hz = std::max (highpassFloorHz, p[ParamIndex::Chorus_HP] * factor);
+        tuneFilter (delay.highpass, delay.hp_freq, hz, highPassType, sampleRate);
+    }
+
+    if (mod.targets (ModDest::chorusRate))
+        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate] * winningRateFactor (mod, m, ModDest::chorusRate), sampleRate);
+
+    if (mod.targets (ModDest::chorusDepth))
+        retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
+}
 } // namespace
 
 void setupChorusChannel (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
@@ -70,23 +100,8 @@ float processChorus (channelComprStateT& state, const ParameterSnapshot& p, cons
     if (state.chainFade[chorusEffect].state == fadeOff)
         return 0.0f;
 
-    if (mod.targets (ModDest::chorusFeedback))
-        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f
-                                                             * scaledFactor (mod, m, ModDest::chorusFeedback, 1.0f)));
-
-    if (mod.dest1 == ModDest::chorusHighpass)
-    {
-        // Only the first slot reaches the high-pass.
-        const float factor = (m.m1 * mod.depth1 + 1.0f) / (mod.depth1 + 1.0f);
-        const float hz = std::max (highpassFloorHz, p[ParamIndex::Chorus_HP] * factor);
-        tuneFilter (delay.highpass, delay.hp_freq, hz, highPassType, sampleRate);
-    }
-
-    if (mod.targets (ModDest::chorusRate))
-        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate] * winningRateFactor (mod, m, ModDest::chorusRate), sampleRate);
-
-    if (mod.targets (ModDest::chorusDepth))
-        retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
+    if (isChorusSampleDestination (mod.dest1) || isChorusSampleDestination (mod.dest2))
+        followChorusDestinations (delay, p, mod, m, sampleRate);
 
     const float amount = state.chorusAmount.getCurrentValue();
     const float g = tickFade (state.onFade[chorusEffect]);
