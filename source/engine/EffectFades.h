@@ -33,6 +33,10 @@ inline void requestFade (EffectFade& fade, bool on) noexcept
 // One sample of the fade; returns its gain, position / length.
 inline float tickFade (EffectFade& fade) noexcept
 {
+    // Asked for several times a sample, mostly of a fade resting on.
+    if (fade.state == fadeOn)
+        return 1.0f;
+
     switch (fade.state)
     {
         case fadeIn:
@@ -43,9 +47,6 @@ inline float tickFade (EffectFade& fade) noexcept
                 return 1.0f;
             }
             return (float) fade.position / (float) fade.length;
-
-        case fadeOn:
-            return 1.0f;
 
         case fadeOut:
             if (fade.position < 2)
