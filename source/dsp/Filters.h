@@ -72,6 +72,17 @@ struct FilterSection
         return y;
     }
 
+    // n samples of process. It runs on a copy: the writes to out cannot alias the
+    // copy, so its states and coefficients stay in registers.
+    void processInto (const float* in, float* out, int n) noexcept
+    {
+        auto local = *this;
+        for (int i = 0; i < n; ++i)
+            out[i] = local.process (in[i]);
+        s1 = local.s1;
+        s2 = local.s2;
+    }
+
     void resetState() noexcept { s1 = s2 = 0.0f; }
 
     // Small states are flushed so that silence decays to exact zeros.
@@ -99,6 +110,19 @@ struct RampedSection : FilterSection
 
         stepRamp();
         return FilterSection::process (x);
+    }
+
+    // n samples of process; a block without a glide takes FilterSection's.
+    void processInto (const float* in, float* out, int n) noexcept
+    {
+        if (rampCount <= 0)
+        {
+            FilterSection::processInto (in, out, n);
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+            out[i] = process (in[i]);
     }
 
     float processFirstOrder (float x) noexcept

@@ -72,8 +72,7 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
     auto* high = state.tremHighBand.data();
     for (int i = 0; i < numSamples; ++i)
         low[i] = state.tremLowpass.process (gainedInput[i]);
-    for (int i = 0; i < numSamples; ++i)
-        high[i] = state.tremHighpass.process (gainedInput[i]);
+    state.tremHighpass.processInto (gainedInput, high, numSamples);
 }
 
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept

@@ -297,3 +297,42 @@ TEST (FilterAllPass, ResetClearsStatesAndKeepsCoefficients)
     EXPECT_EQ (filter.stages[1].c.b0, -0.5f);
     EXPECT_FLOAT_EQ (filter.process (1.0f), 0.9f);
 }
+
+// A block through processInto leaves the same samples, states and glide as the
+// same block sample by sample: gliding, at rest and switched off.
+TEST (FilterBlock, ProcessIntoMatchesSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        bool designed;
+        int settleSamples;
+    };
+    const Case cases[] = { { "gliding", true, 0 }, { "at rest", true, 2 * RampedSection::rampLength }, { "off", false, 0 } };
+
+    std::vector<float> in (700);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin (0.05f * (float) i) + ((i % 7) == 0 ? 0.5f : 0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RampedSection a;
+        if (c.designed)
+            a.glideTo (designButterworth (highPassType, 0.01f));
+        for (int i = 0; i < c.settleSamples; ++i)
+            a.process (0.25f);
+        auto b = a;
+
+        std::vector<float> byBlock (in.size()), bySample (in.size());
+        a.processInto (in.data(), byBlock.data(), (int) in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+            bySample[i] = b.process (in[i]);
+
+        EXPECT_EQ (0, std::memcmp (byBlock.data(), bySample.data(), in.size() * sizeof (float)));
+        EXPECT_EQ (a.s1, b.s1);
+        EXPECT_EQ (a.s2, b.s2);
+        EXPECT_EQ (a.rampCount, b.rampCount);
+        EXPECT_EQ (a.c.b0, b.c.b0);
+    }
+}
