@@ -62,7 +62,7 @@ QuillfenAudioProcessor::~QuillfenAudioProcessor()
 {
     if (sCloudScanner != nullptr)
         sCloudScanner->remove_callback_client (this);
-    editorRefresher.cancelPendingUpdate();
+    editorRefresher.stopTimer();
     for (const auto& [index, def] : sParameterDefs)
         valueTreeState->removeParameterListener (def.name, this);
 }
@@ -400,14 +400,16 @@ void QuillfenAudioProcessor::ResyncPhases()
 //==============================================================================
 void QuillfenAudioProcessor::refreshEditor()
 {
-    // Posting is safe from any thread; the editor is looked up on the message thread,
-    // where it cannot be deleted under our feet.
+    // Setting the flag is safe from any thread; the editor is looked up on the message
+    // thread, where it cannot be deleted under our feet.
     ++editorRefreshRequests;
-    editorRefresher.triggerAsyncUpdate();
+    editorRefresher.requested = true;
 }
 
-void QuillfenAudioProcessor::EditorRefresher::handleAsyncUpdate()
+void QuillfenAudioProcessor::EditorRefresher::timerCallback()
 {
+    if (! requested.exchange (false))
+        return;
     if (auto* editor = dynamic_cast<QuillfenAudioProcessorEditor*> (processor.getActiveEditor()))
         editor->triggerAsyncUpdate();
 }

@@ -183,11 +183,15 @@ public:
 private:
     Diagnostics::LaterLinesWriter laterLinesWriter; // writes the audio thread's log lines
 
-    struct EditorRefresher : juce::AsyncUpdater
+    // Refresh requests may come from the audio thread, where waking the message thread
+    // would take a lock inside the framework; the message thread looks for them instead.
+    struct EditorRefresher : juce::Timer
     {
-        explicit EditorRefresher (QuillfenAudioProcessor& p) : processor (p) {}
-        void handleAsyncUpdate() override;
+        explicit EditorRefresher (QuillfenAudioProcessor& p) : processor (p) { startTimer (20); }
+        ~EditorRefresher() override { stopTimer(); }
+        void timerCallback() override;
         QuillfenAudioProcessor& processor;
+        std::atomic<bool> requested { false };
     };
 
     void readStandaloneMidiPreferences();

@@ -11,16 +11,14 @@ void MidiDispatcher::post (const MidiEvent& event) noexcept
 void MidiDispatcher::requestEnable() noexcept
 {
     enableRequested = true;
-    triggerAsyncUpdate();
 }
 
 void MidiDispatcher::requestDisconnect() noexcept
 {
     disconnectRequested = true;
-    triggerAsyncUpdate();
 }
 
-void MidiDispatcher::handleAsyncUpdate()
+void MidiDispatcher::timerCallback()
 {
     // Disconnecting first lets a later request to open again win.
     if (disconnectRequested.exchange (false))

@@ -18,18 +18,16 @@ struct MidiEvent
 // Hands MIDI work from the audio and MIDI receive threads to the message thread:
 // each received message (logged there and given to its handler, in arrival order),
 // and requests to open or disconnect the system input, which creates system objects.
-// Posting a message neither locks nor allocates: the message thread collects the
+// Posting a message or a request neither locks nor allocates: the message thread collects the
 // queue every few milliseconds instead of being woken, since waking it takes a lock
 // inside the framework.
-class MidiDispatcher : private juce::AsyncUpdater,
-                       private juce::Timer
+class MidiDispatcher : private juce::Timer
 {
 public:
     explicit MidiDispatcher (QuillfenAudioProcessor& owner) : processor (owner) { startTimer (collectIntervalMs); }
     ~MidiDispatcher() override
     {
         stopTimer();
-        cancelPendingUpdate();
     }
 
     void post (const MidiEvent& event) noexcept;
@@ -39,8 +37,7 @@ public:
 private:
     static constexpr int collectIntervalMs = 5;
 
-    void handleAsyncUpdate() override;
-    void timerCallback() override { handleAsyncUpdate(); }
+    void timerCallback() override;
 
     QuillfenAudioProcessor& processor;
     MidiEventQueue<MidiEvent, 1024> events;
