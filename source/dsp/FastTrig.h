@@ -4,12 +4,15 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
+    #include <xmmintrin.h>
     #define QUILLFEN_FASTTRIG_SSE2 1
 #endif
 
 // Double-precision cosine for the per-sample filter retuning: within about one
 // ulp of std::cos, inlined and without the library's slow paths. Arguments of
 // magnitude 1e5 or more (and NaN, infinity) go to std::cos.
+// Single-precision sine for the LFOs: four at a time, within two ulps of std::sin
+// over -2π..2π, the LFO phases; beyond, accuracy drops near the zeros.
 namespace fasttrig
 {
 namespace detail
@@ -130,5 +133,66 @@ inline void cos2 (double a, double b, double& cosA, double& cosB) noexcept
     cosA = cos (a);
     cosB = cos (b);
 #endif
+}
+#if QUILLFEN_FASTTRIG_SSE2
+namespace detail
+{
+    // sin of four floats: x = j·π/4 + z with j even and |z| <= π/4, π/4 in three parts
+    // so that j times the first two is exact; bit 1 of j picks the cosine kernel and
+    // bit 2 the sign.
+    inline __m128 sin4 (__m128 x) noexcept
+    {
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+        const __m128 absX = _mm_andnot_ps (signBit, x);
+
+        const __m128i one = _mm_set1_epi32 (1), two = _mm_set1_epi32 (2), four = _mm_set1_epi32 (4);
+        __m128i j = _mm_cvttps_epi32 (_mm_mul_ps (absX, _mm_set1_ps (1.27323954473516f)));
+        j = _mm_andnot_si128 (one, _mm_add_epi32 (j, one));
+        const __m128 y = _mm_cvtepi32_ps (j);
+
+        const __m128 sign = _mm_xor_ps (_mm_and_ps (x, signBit),
+                                        _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, four), 29)));
+        const __m128 useCosine = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, two), two));
+
+        __m128 z = _mm_sub_ps (absX, _mm_mul_ps (y, _mm_set1_ps (0.78515625f)));
+        z = _mm_sub_ps (z, _mm_mul_ps (y, _mm_set1_ps (2.4187564849853515625e-4f)));
+        z = _mm_sub_ps (z, _mm_mul_ps (y, _mm_set1_ps (3.77489497744594108e-8f)));
+        const __m128 zz = _mm_mul_ps (z, z);
+
+        __m128 cosine = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.443315711809948e-5f), zz), _mm_set1_ps (-1.388731625493765e-3f));
+        cosine = _mm_add_ps (_mm_mul_ps (cosine, zz), _mm_set1_ps (4.166664568298827e-2f));
+        cosine = _mm_mul_ps (_mm_mul_ps (cosine, zz), zz);
+        cosine = _mm_add_ps (_mm_sub_ps (cosine, _mm_mul_ps (zz, _mm_set1_ps (0.5f))), _mm_set1_ps (1.0f));
+
+        __m128 sine = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (-1.9515295891e-4f), zz), _mm_set1_ps (8.3321608736e-3f));
+        sine = _mm_add_ps (_mm_mul_ps (sine, zz), _mm_set1_ps (-1.6666654611e-1f));
+        sine = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (sine, zz), z), z);
+
+        const __m128 chosen = _mm_or_ps (_mm_and_ps (useCosine, cosine), _mm_andnot_ps (useCosine, sine));
+        return _mm_xor_ps (chosen, sign);
+    }
+} // namespace detail
+#endif
+
+// One sine, bit for bit as sinBlock gives it.
+inline float sin (float x) noexcept
+{
+#if QUILLFEN_FASTTRIG_SSE2
+    return _mm_cvtss_f32 (detail::sin4 (_mm_set_ss (x)));
+#else
+    return std::sin (x);
+#endif
+}
+
+// The sines of n floats; in and out may be the same array.
+inline void sinBlock (const float* in, float* out, int n) noexcept
+{
+    int i = 0;
+#if QUILLFEN_FASTTRIG_SSE2
+    for (; i + 3 < n; i += 4)
+        _mm_storeu_ps (out + i, detail::sin4 (_mm_loadu_ps (in + i)));
+#endif
+    for (; i < n; ++i)
+        out[i] = sin (in[i]);
 }
 } // namespace fasttrig

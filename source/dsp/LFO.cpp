@@ -1,5 +1,7 @@
 #include "dsp/LFO.h"
 
+#include "dsp/FastTrig.h"
+
 #include <cmath>
 
 namespace
@@ -8,6 +10,12 @@ constexpr double pi = 3.141592653589793;
 constexpr double twoPi = 6.283185307179586;
 constexpr float halfPi = 1.5707964f;
 constexpr float unitScale = 2.3283064365386963e-10f; // 2^-32
+
+// Every sine of the LFO, whether rendered ahead or asked for, comes from here.
+float sineAt (float p) noexcept
+{
+    return fasttrig::sin (p);
+}
 
 bool hasGenerator (int type) noexcept
 {
@@ -69,7 +77,7 @@ float LFO::getNextOutSample() noexcept
         if (waveType != sine)
             return getNextOutSample4Type (waveType);
         advancePhase();
-        return std::sin (phase);
+        return sineAt (phase);
     }
 
     auto a = getNextOutSample4Type (waveType);
@@ -109,8 +117,7 @@ void LFO::render (float* out, int n) noexcept
             out[i] = p;
         }
         phase = p;
-        for (int i = 0; i < n; ++i)
-            out[i] = std::sin (out[i]);
+        fasttrig::sinBlock (out, out, n);
         return;
     }
 
@@ -133,7 +140,7 @@ void LFO::renderLast (float* out, int n) noexcept
         out[i] = 0.0f;
     }
     phase = p;
-    out[n - 1] = std::sin (phase);
+    out[n - 1] = sineAt (phase);
 }
 
 // Evaluates the outgoing type at the phase just used and mixes it out; the
@@ -158,7 +165,7 @@ float LFO::getNextOutSample4Type (int type) noexcept
 
     switch (type)
     {
-        case sine:             return std::sin (phase);
+        case sine:             return sineAt (phase);
         case square:           return (double) phase < pi ? 1.0f : -1.0f;
         case slewSquare:       return getNextSquarewaveSlewRateLimitedOutSample();
         case sawDown:          return getNextSawDownOutSample();

@@ -78,6 +78,38 @@ TEST (FastTrig, PairedCosineEqualsTwoScalarCosines)
         ASSERT_EQ (bits (a), bits (fasttrig::cos (xs[i]))) << xs[i];
         ASSERT_EQ (bits (b), bits (fasttrig::cos (xs[i + 1]))) << xs[i + 1];
         if (std::isfinite (xs[i]))
+        {
             EXPECT_LE (ulpsFrom (a, std::cos (xs[i])), 1.0) << xs[i];
+        }
     }
+}
+
+// The LFOs' sines: within two float ulps of the library over the LFO phases and on
+// random arguments beyond, and the block form equal to the single one whatever the lane.
+TEST (FastTrig, SineWithinTwoUlpsOfTheLibrary)
+{
+    std::vector<float> xs;
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> argument (-100.0f, 100.0f);
+    for (int i = 0; i < 200001; ++i)
+        xs.push_back (i % 2 == 0 ? argument (random) / 15.0f : argument (random));
+    for (int q = -8; q <= 8; ++q)
+    {
+        const float x = (float) (q * 0.78539816339744830962);
+        xs.insert (xs.end(), { std::nextafter (x, -100.0f), x, std::nextafter (x, 100.0f) });
+    }
+    xs.insert (xs.end(), { 0.0f, -0.0f, 1e-30f, 6.2831855f });
+
+    std::vector<float> block (xs.size());
+    fasttrig::sinBlock (xs.data(), block.data(), (int) xs.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < xs.size(); ++i)
+    {
+        ASSERT_EQ (block[i], fasttrig::sin (xs[i])) << xs[i];
+        const double exact = std::sin ((double) xs[i]);
+        const double ulp = std::nextafter (std::abs ((float) exact), 2.0f) - std::abs ((float) exact);
+        worst = std::max (worst, std::abs ((double) block[i] - exact) / ulp);
+    }
+    EXPECT_LE (worst, 2.0);
+    EXPECT_TRUE (std::isnan (fasttrig::sin (std::numeric_limits<float>::quiet_NaN())));
 }
