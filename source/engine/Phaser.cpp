@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 // Base frequencies in Hz of each "Phaser_FreqRange" row; the last row serves every
 // value that names no other row.
 constexpr float baseFrequencies[][PhaserSettings::maxFilters] {
@@ -84,14 +82,8 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     const float rho = (float) (0.8 + 0.19 * (double) radiusControl);
     const float factor = sweepFactor (settings.mode, l);
 
-    // The cosines two at a time; an odd last filter gets its own.
-    double cosines[PhaserSettings::maxFilters];
-    const auto angle = [&] (int k) { return twoPi * (double) (settings.baseFrequency[k] * factor); };
-    int k = 0;
-    for (; k + 1 < settings.filters; k += 2)
-        fasttrig::cos2 (angle (k), angle (k + 1), cosines[k], cosines[k + 1]);
-    if (k < settings.filters)
-        cosines[k] = fasttrig::cos (angle (k));
+    float cosines[PhaserSettings::paddedFilters];
+    fasttrig::cosOfScaledTurns (settings.baseFrequency, factor, cosines, settings.filters);
 
     const float feedback = state.phaserFeedback.getCurrentValue()
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
@@ -100,9 +92,9 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
     // Each filter is retuned as it runs; only its first stage runs, so only its
     // coefficients are written.
     float y = v;
-    for (k = 0; k < settings.filters; ++k)
+    for (int k = 0; k < settings.filters; ++k)
     {
-        const float c = (float) (-cosines[k] * (1.0 + (double) rho));
+        const float c = -cosines[k] * (1.0f + rho);
         auto& stage = state.allPass[k].stages[0];
         stage.setCoefficients ({ rho, c, 1.0f, c, rho });
         y = stage.process (y);

@@ -9,10 +9,11 @@
 struct PhaserSettings
 {
     static constexpr int maxFilters = channelComprStateT::numAllPass;
+    static constexpr int paddedFilters = (maxFilters + 3) / 4 * 4; // whole groups of four cosines
 
     int filters = 0;                // filters in use, 0..6
     int mode = 0;
-    float baseFrequency[maxFilters] {}; // normalised by the sample rate
+    float baseFrequency[paddedFilters] {}; // normalised by the sample rate; 0 beyond maxFilters
     bool resonanceRuns = false;     // "Phaser_Q_Rate" is not 0
     float resonanceDepth = 0.0f;    // "Mod2_Depth" / 100
     bool handsOver = false;         // feeds the tremolo rather than the main output

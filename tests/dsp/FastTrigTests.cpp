@@ -1,92 +1,41 @@
 #include "dsp/FastTrig.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 namespace
 {
-// Distance in units of the last place of the expected value.
-double ulpsFrom (double actual, double expected)
+// cos(2π·c) in double, exact at quarter turns where cos of a rounded 2π·c is not.
+double cosOfTurns (double c)
 {
-    const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
-    return std::abs (actual - expected) / ulp;
+    const double n = std::nearbyint (4.0 * c);
+    const double r = 6.283185307179586 * (c - n / 4.0);
+    switch (((long long) n % 4 + 4) % 4)
+    {
+        case 0: return std::cos (r);
+        case 1: return -std::sin (r);
+        case 2: return -std::cos (r);
+        default: return std::sin (r);
+    }
+}
+
+// Distance from the exact value in units of the last place of its float.
+double floatUlpsFrom (float actual, double exact)
+{
+    const float rounded = std::abs ((float) exact);
+    const double ulp = (double) std::nextafter (rounded, 2.0f) - (double) rounded;
+    return std::abs ((double) actual - exact) / ulp;
 }
 } // namespace
 
-// Over the phaser's arguments and beyond, on both signs, including the points where
-// the range reduction switches quadrant.
-TEST (FastTrig, CosineWithinOneUlpOfTheLibrary)
-{
-    std::mt19937_64 random (7);
-    std::uniform_real_distribution<double> argument (-100.0, 100.0);
-    double worst = 0.0;
-    for (int i = 0; i < 200000; ++i)
-    {
-        const double x = argument (random);
-        worst = std::max (worst, ulpsFrom (fasttrig::cos (x), std::cos (x)));
-    }
-    for (int q = -64; q <= 64; ++q)
-        for (double offset : { -1e-9, 0.0, 1e-9 })
-        {
-            const double x = q * 0.78539816339744830962 + offset;
-            worst = std::max (worst, ulpsFrom (fasttrig::cos (x), std::cos (x)));
-        }
-    EXPECT_LE (worst, 1.0);
-}
-
-TEST (FastTrig, CosineOfUnusualArgumentsMatchesTheLibrary)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_TRUE (std::isnan (fasttrig::cos (std::numeric_limits<double>::quiet_NaN())));
-    EXPECT_TRUE (std::isnan (fasttrig::cos (inf)));
-    EXPECT_TRUE (std::isnan (fasttrig::cos (-inf)));
-    for (double x : { 0.0, -0.0, 1e-300, 99999.9, 1e5, -3e7, 1e300 })
-        EXPECT_LE (ulpsFrom (fasttrig::cos (x), std::cos (x)), 1.0) << x;
-}
-
-// The paired cosine is the scalar one bit for bit, including lanes that fall back to
-// the library or the finer reduction while the other lane does not.
-TEST (FastTrig, PairedCosineEqualsTwoScalarCosines)
-{
-    std::mt19937_64 random (11);
-    std::uniform_real_distribution<double> argument (-100.0, 100.0);
-    std::vector<double> xs;
-    for (int i = 0; i < 100000; ++i)
-        xs.push_back (argument (random));
-    for (int q = -64; q <= 64; ++q)
-        for (double offset : { -1e-9, 0.0, 1e-9 })
-            xs.push_back (q * 0.78539816339744830962 + offset);
-    for (double x : { 0.0, -0.0, 1e5, -3e7, std::numeric_limits<double>::infinity(),
-                      std::numeric_limits<double>::quiet_NaN() })
-        xs.push_back (x);
-
-    const auto bits = [] (double x)
-    {
-        long long b = -1;
-        if (! std::isnan (x))
-            std::memcpy (&b, &x, sizeof b);
-        return b;
-    };
-    for (size_t i = 0; i + 1 < xs.size(); ++i)
-    {
-        double a, b;
-        fasttrig::cos2 (xs[i], xs[i + 1], a, b);
-        ASSERT_EQ (bits (a), bits (fasttrig::cos (xs[i]))) << xs[i];
-        ASSERT_EQ (bits (b), bits (fasttrig::cos (xs[i + 1]))) << xs[i + 1];
-        if (std::isfinite (xs[i]))
-        {
-            EXPECT_LE (ulpsFrom (a, std::cos (xs[i])), 1.0) << xs[i];
-        }
-    }
-}
-
-// The LFOs' sines: within two float ulps of the library over the LFO phases and on
-// random arguments beyond, and the block form equal to the single one whatever the lane.
-TEST (FastTrig, SineWithinTwoUlpsOfTheLibrary)
+// The LFOs' sines: within two float ulps over the LFO phases, with the quadrant
+// edges, and on random arguments beyond; the block form equals the single one
+// whatever the lane.
+TEST (FastTrig, SineWithinTwoUlps)
 {
     std::vector<float> xs;
     std::mt19937 random (3);
@@ -106,10 +55,36 @@ TEST (FastTrig, SineWithinTwoUlpsOfTheLibrary)
     for (size_t i = 0; i < xs.size(); ++i)
     {
         ASSERT_EQ (block[i], fasttrig::sin (xs[i])) << xs[i];
-        const double exact = std::sin ((double) xs[i]);
-        const double ulp = std::nextafter (std::abs ((float) exact), 2.0f) - std::abs ((float) exact);
-        worst = std::max (worst, std::abs ((double) block[i] - exact) / ulp);
+        worst = std::max (worst, floatUlpsFrom (block[i], std::sin ((double) xs[i])));
     }
     EXPECT_LE (worst, 2.0);
     EXPECT_TRUE (std::isnan (fasttrig::sin (std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The phaser's cosines of turns: within two float ulps of cos(2π·c) for the product
+// c as rounded to float, at any count of values, including the quadrant edges and
+// the zeros where a relative error shows most.
+TEST (FastTrig, CosineOfTurnsWithinTwoUlps)
+{
+    std::vector<float> turns;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> turn (0.0f, 1.5f);
+    for (int i = 0; i < 100000; ++i)
+        turns.push_back (turn (random));
+    for (int q = -8; q <= 8; ++q)
+        for (float offset : { -1e-6f, 0.0f, 1e-6f, 0.125f })
+            turns.push_back (q * 0.25f + offset);
+
+    double worst = 0.0;
+    for (float scale : { 1.0f, 0.37f, 3.9f })
+        for (int n : { 1, 3, 4, 6, 8 })
+            for (size_t start = 0; start + 8 <= turns.size(); start += (size_t) n)
+            {
+                float group[8], out[8];
+                std::copy_n (turns.begin() + (long) start, 8, group);
+                fasttrig::cosOfScaledTurns (group, scale, out, n);
+                for (int k = 0; k < n; ++k)
+                    worst = std::max (worst, floatUlpsFrom (out[k], cosOfTurns ((double) (group[k] * scale))));
+            }
+    EXPECT_LE (worst, 2.0);
 }
