@@ -9,6 +9,15 @@
     #define QUILLFEN_FASTTRIG_SSE2 1
 #endif
 
+// The kernels are inlined into their loops, where their constants stay in registers.
+#if defined(__GNUC__)
+    #define QUILLFEN_FASTTRIG_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+    #define QUILLFEN_FASTTRIG_INLINE __forceinline
+#else
+    #define QUILLFEN_FASTTRIG_INLINE inline
+#endif
+
 // Single-precision sine and cosine kernels for the per-sample work, four values at a
 // time in SSE2 registers:
 // - sin for the LFOs, within two ulps of std::sin over -2π..2π, the LFO phases;
@@ -23,7 +32,7 @@ namespace detail
     // sin of four floats: x = j·π/4 + z with j even and |z| <= π/4, π/4 in three parts
     // so that j times the first two is exact; bit 1 of j picks the cosine kernel and
     // bit 2 the sign.
-    inline __m128 sin4 (__m128 x) noexcept
+    QUILLFEN_FASTTRIG_INLINE __m128 sin4 (__m128 x) noexcept
     {
         const __m128 signBit = _mm_set1_ps (-0.0f);
         const __m128 absX = _mm_andnot_ps (signBit, x);
@@ -84,7 +93,7 @@ namespace detail
 {
     // cos(2π·c) of four floats: c = n/4 + t with |t| <= 1/8, where t is exact in
     // float; the quadrant n picks the sine or the cosine kernel and the sign.
-    inline __m128 cosOfTurns4 (__m128 c) noexcept
+    QUILLFEN_FASTTRIG_INLINE __m128 cosOfTurns4 (__m128 c) noexcept
     {
         const __m128i n = _mm_cvtps_epi32 (_mm_mul_ps (c, _mm_set1_ps (4.0f)));
         const __m128 t = _mm_sub_ps (c, _mm_mul_ps (_mm_cvtepi32_ps (n), _mm_set1_ps (0.25f)));

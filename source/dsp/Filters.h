@@ -218,6 +218,30 @@ public:
         return x;
     }
 
+    // n samples of process. Without a glide the usual four stages run on local
+    // copies, which stay in registers.
+    void processInto (const float* in, float* out, int n) noexcept
+    {
+        if (glide.rampCount > 0 || usedStages() != 4)
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = process (in[i]);
+            return;
+        }
+
+        const auto c = glide.c;
+        float s0 = states[0], s1 = states[1], s2 = states[2], s3 = states[3];
+        const auto stage = [&c] (float x, float& state)
+        {
+            const auto y = c.b0 * x + state;
+            state = FilterSection::flush (c.b1 * x - c.a1 * y);
+            return y;
+        };
+        for (int i = 0; i < n; ++i)
+            out[i] = stage (stage (stage (stage (in[i], s0), s1), s2), s3);
+        states[0] = s0, states[1] = s1, states[2] = s2, states[3] = s3;
+    }
+
     // Clears the stage states; coefficients and glide stay.
     void reset() noexcept;
 

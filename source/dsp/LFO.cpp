@@ -22,13 +22,17 @@ bool hasGenerator (int type) noexcept
     return type >= LFO::sine && type <= LFO::symmetricPulse && type != LFO::silentA && type != LFO::silentB;
 }
 
+// The least float above 2π: a float exceeds 2π exactly when it reaches this.
+constexpr float aboveTwoPi = 6.2831855f;
+static_assert ((double) aboveTwoPi > twoPi && (double) 6.2831850f < twoPi, "no float lies between");
+
 // One phase step of p, kept within 0..2π; true when it wrapped past 2π.
 bool stepPhase (float& p, float increment) noexcept
 {
     p += increment;
     bool wrapped = false;
 
-    while ((double) p > twoPi)
+    while (p >= aboveTwoPi)
     {
         p = (float) ((double) p - twoPi);
         wrapped = true;

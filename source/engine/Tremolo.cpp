@@ -70,8 +70,7 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
 
     auto* low = state.tremLowBand.data();
     auto* high = state.tremHighBand.data();
-    for (int i = 0; i < numSamples; ++i)
-        low[i] = state.tremLowpass.process (gainedInput[i]);
+    state.tremLowpass.processInto (gainedInput, low, numSamples);
     state.tremHighpass.processInto (gainedInput, high, numSamples);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -335,4 +337,36 @@ TEST (FilterBlock, ProcessIntoMatchesSampleBySample)
         EXPECT_EQ (a.rampCount, b.rampCount);
         EXPECT_EQ (a.c.b0, b.c.b0);
     }
+}
+
+// The block forms give what the sample-by-sample steps give, through a glide, its end
+// and the glide-free blocks after it, and with an unusual stage count.
+TEST (FilterBlocks, BlockFormsEqualSampleBySample)
+{
+    std::vector<float> input (4000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = std::sin (0.05f * (float) i) * (i % 7 == 0 ? 0.9f : 0.4f);
+
+    const auto compare = [&] (auto blockFilter, auto sampleFilter)
+    {
+        std::vector<float> blockOut (input.size());
+        for (size_t start = 0; start < input.size(); start += 300)
+            blockFilter.processInto (input.data() + start, blockOut.data() + start,
+                                     (int) std::min<size_t> (300, input.size() - start));
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ (blockOut[i], sampleFilter.process (input[i])) << "sample " << i;
+    };
+
+    for (int stages : { 4, 3 })
+    {
+        SCOPED_TRACE (stages);
+        moog_4PoleFilter ladder;
+        ladder.nStages = stages;
+        ladder.setCutoff (0.02f);
+        compare (ladder, ladder);
+    }
+
+    RampedSection section;
+    section.glideTo (designButterworth (highPassType, 0.00625f));
+    compare (section, section);
 }
