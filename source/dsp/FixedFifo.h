@@ -9,13 +9,16 @@ template <typename T>
 class FixedFifo
 {
 public:
+    // The storage is a power of two long, so that an index wraps with a mask.
     explicit FixedFifo (int capacityToUse)
-        : storage ((size_t) juce::jmax (1, capacityToUse))
+        : limit (juce::jmax (1, capacityToUse)),
+          storage ((size_t) juce::nextPowerOfTwo (limit)),
+          mask ((int) storage.size() - 1)
     {
     }
 
     int size() const noexcept { return count; }
-    int capacity() const noexcept { return (int) storage.size(); }
+    int capacity() const noexcept { return limit; }
     bool isEmpty() const noexcept { return count == 0; }
     bool isFull() const noexcept { return count == capacity(); }
 
@@ -61,13 +64,11 @@ public:
     }
 
 private:
-    size_t wrap (int index) const noexcept
-    {
-        const auto cap = capacity();
-        return (size_t) (index >= cap ? index - cap : index);
-    }
+    size_t wrap (int index) const noexcept { return (size_t) (index & mask); }
 
+    int limit;
     std::vector<T> storage;
+    int mask;
     int head = 0;
     int count = 0;
 };

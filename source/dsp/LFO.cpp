@@ -115,10 +115,24 @@ void LFO::render (float* out, int n) noexcept
     if (isLoneSine())
     {
         float p = phase;
-        for (int i = 0; i < n; ++i)
+        if (p >= 0.0f && phaseIncrement >= 0.0f)
         {
-            stepPhase (p, phaseIncrement);
-            out[i] = p;
+            // Stepping up from 0 or above, the phase never falls below 0.
+            for (int i = 0; i < n; ++i)
+            {
+                p += phaseIncrement;
+                while (p >= aboveTwoPi)
+                    p = (float) ((double) p - twoPi);
+                out[i] = p;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                stepPhase (p, phaseIncrement);
+                out[i] = p;
+            }
         }
         phase = p;
         fasttrig::sinBlock (out, out, n);

@@ -388,9 +388,13 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
     return run;
 }
 
-void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChannelRun& run,
-                                  const ChainBlock& block, ClipCounts& clips) noexcept
+void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& blockSettings,
+                                  const ChannelRun& channelRun, const ChainBlock& block, ClipCounts& clips) noexcept
 {
+    // Local copies: the state written every sample cannot alias them, so the
+    // settings' tests stay in registers instead of being reloaded per sample.
+    const BlockSettings b = blockSettings;
+    const ChannelRun run = channelRun;
     auto& s = states[(size_t) f];
     const auto& next = b.routing.next;
     const auto mode = b.plan.mode;
