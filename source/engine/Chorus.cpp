@@ -112,8 +112,9 @@ float processChorus (channelComprStateT& state, const ParameterSnapshot& p, cons
 
     const float w = clipAndCount (delay.delay_line_out(), clips);
 
+    // The gain's division depends on no sample, so it stays off the signal's path.
     if (handsOver)
-        return (1.0f - g) * in + g * makeupGain * (amount * w + in) / (amount + 1.0f);
+        return (1.0f - g) * in + (amount * w + in) * (g * makeupGain / (amount + 1.0f));
 
     return amount * ((1.0f - g) * in + g * makeupGain * (w + in) * 0.5f);
 }

@@ -116,8 +116,9 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
 
     // Into the tremolo the amount is the wet share; to the output it is a level whose
     // sign turns the notches into peaks.
+    // The gain's division depends on no sample, so it stays off the signal's path.
     if (settings.handsOver)
-        return (1.0f - g) * xIn + g * makeupGain * (xIn + level * y) / (1.0f + level);
+        return (1.0f - g) * xIn + (xIn + level * y) * (g * makeupGain / (1.0f + level));
 
     return level * ((1.0f - g) * xIn + g * makeupGain * (xIn + sign * y) * 0.5f);
 }

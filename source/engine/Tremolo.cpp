@@ -122,7 +122,7 @@ float processTremolo (channelComprStateT& state, const TremoloSettings& settings
         }
         case TremoloSettings::amplitude:
         default:
-            out = (1.0f - d + d * mk) * tin * (1.0f + sign * d * t) / (1.0f + d);
+            out = tin * ((1.0f - d + d * mk) * (1.0f + sign * d * t) / (1.0f + d));
             break;
     }
     out *= state.tremAmount.value;
