@@ -2,6 +2,7 @@
 
 #include "dsp/FastTrig.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace
@@ -26,17 +27,20 @@ bool hasGenerator (int type) noexcept
 constexpr float aboveTwoPi = 6.2831855f;
 static_assert ((double) aboveTwoPi > twoPi && (double) 6.2831850f < twoPi, "no float lies between");
 
+// p brought below 2π by whole turns; a phase that stepped past 2π wraps here.
+float wrappedBelowTwoPi (float p) noexcept
+{
+    while (p >= aboveTwoPi)
+        p = (float) ((double) p - twoPi);
+    return p;
+}
+
 // One phase step of p, kept within 0..2π; true when it wrapped past 2π.
 bool stepPhase (float& p, float increment) noexcept
 {
     p += increment;
-    bool wrapped = false;
-
-    while (p >= aboveTwoPi)
-    {
-        p = (float) ((double) p - twoPi);
-        wrapped = true;
-    }
+    const bool wrapped = p >= aboveTwoPi;
+    p = wrappedBelowTwoPi (p);
 
     while (p < 0.0f)
         p = (float) ((double) p + twoPi);
@@ -112,29 +116,10 @@ void LFO::render (float* out, int n) noexcept
 {
     // A lone sine needs neither the checks nor the call per sample: the phases
     // first, then their sines.
-    if (isLoneSine())
+    if (rendersLoneSine())
     {
-        float p = phase;
-        if (p >= 0.0f && phaseIncrement >= 0.0f)
-        {
-            // Stepping up from 0 or above, the phase never falls below 0.
-            for (int i = 0; i < n; ++i)
-            {
-                p += phaseIncrement;
-                while (p >= aboveTwoPi)
-                    p = (float) ((double) p - twoPi);
-                out[i] = p;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                stepPhase (p, phaseIncrement);
-                out[i] = p;
-            }
-        }
-        phase = p;
+        LFO* self = this;
+        stepLoneSinePhases (&self, &out, 1, n);
         fasttrig::sinBlock (out, out, n);
         return;
     }
@@ -143,22 +128,54 @@ void LFO::render (float* out, int n) noexcept
         out[i] = getNextOutSample();
 }
 
-void LFO::renderLast (float* out, int n) noexcept
+// The phases of up to four LFOs advance side by side, one lane each, so that their
+// chains of additions overlap; each lane adds and wraps as stepPhase does.
+void LFO::stepLoneSinePhases (LFO* const* lfos, float* const* phases, int count, int n) noexcept
 {
-    if (n <= 0 || ! isLoneSine())
+    assert (count >= 1 && count <= 4);
+#if QUILLFEN_FASTTRIG_SSE2
+    // Lanes beyond count repeat the first LFO and write its phases once more.
+    alignas (16) float start[4], increments[4];
+    float* out[4];
+    for (int k = 0; k < 4; ++k)
     {
-        render (out, n);
-        return;
+        const int from = k < count ? k : 0;
+        start[k] = lfos[from]->phase;
+        increments[k] = lfos[from]->phaseIncrement;
+        out[k] = phases[from];
     }
 
-    float p = phase;
+    __m128 p = _mm_load_ps (start);
+    const __m128 increment = _mm_load_ps (increments);
+    const __m128 above = _mm_set1_ps (aboveTwoPi);
     for (int i = 0; i < n; ++i)
     {
-        stepPhase (p, phaseIncrement);
-        out[i] = 0.0f;
+        p = _mm_add_ps (p, increment);
+        if (_mm_movemask_ps (_mm_cmpge_ps (p, above)) != 0)
+        {
+            _mm_store_ps (start, p);
+            for (auto& lane : start)
+                lane = wrappedBelowTwoPi (lane);
+            p = _mm_load_ps (start);
+        }
+        _mm_store_ss (out[0] + i, p);
+        _mm_store_ss (out[1] + i, _mm_shuffle_ps (p, p, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ss (out[2] + i, _mm_shuffle_ps (p, p, _MM_SHUFFLE (2, 2, 2, 2)));
+        _mm_store_ss (out[3] + i, _mm_shuffle_ps (p, p, _MM_SHUFFLE (3, 3, 3, 3)));
     }
-    phase = p;
-    out[n - 1] = sineAt (phase);
+
+    _mm_store_ps (start, p);
+    for (int k = 0; k < count; ++k)
+        lfos[k]->phase = start[k];
+#else
+    for (int k = 0; k < count; ++k)
+    {
+        float p = lfos[k]->phase;
+        for (int i = 0; i < n; ++i)
+            phases[k][i] = p = wrappedBelowTwoPi (p + lfos[k]->phaseIncrement);
+        lfos[k]->phase = p;
+    }
+#endif
 }
 
 // Evaluates the outgoing type at the phase just used and mixes it out; the

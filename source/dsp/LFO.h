@@ -39,9 +39,13 @@ public:
     // The next n samples, as n calls of getNextOutSample would give them.
     void render (float* out, int n) noexcept;
 
-    // As render, for an owner that wants only the last value: a lone sine leaves
-    // the others 0 and skips their sines; the LFO ends in the same state.
-    void renderLast (float* out, int n) noexcept;
+    // Whether render takes the fast path of a lone sine: a sine alone, running, and
+    // stepping up from a phase of 0 or above.
+    bool rendersLoneSine() const noexcept { return isLoneSine() && phase >= 0.0f && phaseIncrement >= 0.0f; }
+
+    // The phases of the next n samples of up to four LFOs that render lone sines,
+    // stepped together into phases[k]; each LFO ends where n samples leave it.
+    static void stepLoneSinePhases (LFO* const* lfos, float* const* phases, int count, int n) noexcept;
 
     // Advances the phase one step and evaluates `type` there; ids without a
     // generator (and a stopped oscillator) give 0 and leave the phase alone.

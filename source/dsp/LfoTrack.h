@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dsp/FastTrig.h"
 #include "dsp/LFO.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 // One LFO's values for a block. When nothing retunes the LFO within the block they
@@ -22,18 +25,63 @@ public:
     {
         eachAsked, // retuned within the block or not run every sample: no rendering ahead
         all,       // every value
-        lastOnly   // only the block's last value; the others read as 0
+        lastOnly   // only the block's last value; those of a lone sine before it read as 0
+    };
+
+    // One track's start of a block: see startBlocks.
+    struct Start
+    {
+        LfoTrack& track;
+        LFO& lfo;
+        Use use;
     };
 
     // Before a block of n samples in which the owner asks lfo for one value per sample.
-    void startBlock (LFO& lfo, int n, Use use) noexcept
+    void startBlock (LFO& lfo, int n, Use use) noexcept { startBlocks ({ { *this, lfo, use } }, n); }
+
+    // startBlock for several tracks at once; the lone sines among their LFOs step their
+    // phases four at a time, side by side.
+    static void startBlocks (std::initializer_list<Start> starts, int n) noexcept
     {
-        index = 0;
-        count = use != Use::eachAsked && n <= (int) values.size() ? n : 0;
-        if (use == Use::lastOnly)
-            lfo.renderLast (values.data(), count);
-        else
-            lfo.render (values.data(), count);
+        LfoTrack* tracks[4];
+        LFO* lfos[4];
+        float* phases[4];
+        int grouped = 0;
+
+        const auto renderGroup = [&]
+        {
+            LFO::stepLoneSinePhases (lfos, phases, grouped, n);
+            for (int k = 0; k < grouped; ++k)
+                tracks[k]->sinesOfPhases();
+            grouped = 0;
+        };
+
+        for (const auto& start : starts)
+        {
+            auto& track = start.track;
+            track.index = 0;
+            track.count = start.use != Use::eachAsked && n <= (int) track.values.size() ? n : 0;
+            track.lastOnly = start.use == Use::lastOnly;
+
+            if (track.count == 0)
+                continue;
+
+            if (start.lfo.rendersLoneSine())
+            {
+                tracks[grouped] = &track;
+                lfos[grouped] = &start.lfo;
+                phases[grouped] = track.values.data();
+                if (++grouped == 4)
+                    renderGroup();
+            }
+            else
+            {
+                start.lfo.render (track.values.data(), track.count);
+            }
+        }
+
+        if (grouped > 0)
+            renderGroup();
     }
 
     // Drops values rendered ahead, for when the LFO's phase is set from outside.
@@ -54,6 +102,20 @@ public:
     float next (LFO& lfo) noexcept { return index < count ? values[(size_t) index++] : lfo.getNextOutSample(); }
 
 private:
+    // The rendered phases become the values: sines, or for lastOnly the last sine after zeros.
+    void sinesOfPhases() noexcept
+    {
+        if (! lastOnly)
+        {
+            fasttrig::sinBlock (values.data(), values.data(), count);
+            return;
+        }
+
+        values[(size_t) count - 1] = fasttrig::sin (values[(size_t) count - 1]);
+        std::fill_n (values.begin(), count - 1, 0.0f);
+    }
+
     std::vector<float> values;
     int index = 0, count = 0;
+    bool lastOnly = false;
 };

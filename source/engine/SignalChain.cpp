@@ -106,20 +106,23 @@ void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n
     const auto slotUse = [] (int dest) { return isModDestination (dest) ? Use::all : Use::lastOnly; };
     const auto unlessRetuned = [&mod] (int rateDest) { return mod.targets (rateDest) ? Use::eachAsked : Use::all; };
 
-    s.modTrack1.startBlock (s.modLfo1, n, mod.source1 == sidechainModSource ? Use::eachAsked : slotUse (mod.dest1));
-    s.modTrack2.startBlock (s.modLfo2, n, slotUse (mod.dest2));
-    s.phaserTrack.startBlock (s.phaserLfo, n, unlessRetuned (ModDest::phaserRate));
-    s.phaserQTrack.startBlock (s.phaserQLfo, n, Use::all);
-    s.wahTrack.startBlock (s.wahLfo, n, unlessRetuned (ModDest::wahRate));
-
     // The chorus reads its LFO at every sample while it stays chained and switched on,
     // swept at a depth that no slot changes within the block.
     const auto running = [] (const EffectFade& fade) { return fade.state == fadeIn || fade.state == fadeOn; };
     const bool chorusSweeps = running (s.chainFade[chorusEffect]) && running (s.onFade[chorusEffect])
                               && s.chorusDelay.depth.target > 0.0f && ! mod.targets (ModDest::chorusDepth);
-    s.chorusDelay.lfoTrack.startBlock (s.chorusDelay.lfo, n,
-                                       chorusSweeps ? unlessRetuned (ModDest::chorusRate) : Use::eachAsked);
-    s.tremTrack.startBlock (s.tremLfo, n, unlessRetuned (ModDest::tremoloRate));
+
+    LfoTrack::startBlocks (
+        {
+            { s.phaserTrack, s.phaserLfo, unlessRetuned (ModDest::phaserRate) },
+            { s.phaserQTrack, s.phaserQLfo, Use::all },
+            { s.wahTrack, s.wahLfo, unlessRetuned (ModDest::wahRate) },
+            { s.tremTrack, s.tremLfo, unlessRetuned (ModDest::tremoloRate) },
+            { s.chorusDelay.lfoTrack, s.chorusDelay.lfo, chorusSweeps ? unlessRetuned (ModDest::chorusRate) : Use::eachAsked },
+            { s.modTrack1, s.modLfo1, mod.source1 == sidechainModSource ? Use::eachAsked : slotUse (mod.dest1) },
+            { s.modTrack2, s.modLfo2, slotUse (mod.dest2) },
+        },
+        n);
 }
 
 void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept

@@ -404,3 +404,50 @@ TEST (LfoTrack, RenderedBlockEqualsValuesAskedOneByOne)
         EXPECT_EQ (rendered.getPhase(), asked.getPhase());
     }
 }
+
+// Tracks started together give what each LFO asked alone gives: lone sines stepped side
+// by side in groups of four (at different rates, one wrapping at every few samples),
+// with a non-sine, a phase set below 0, a track asked each time and one wanting only its
+// last value among them.
+TEST (LfoTrack, TracksStartedTogetherEqualLfosAskedAlone)
+{
+    constexpr int count = 7, block = 256;
+    const float rates[count] { 0.4f, 3.0f, 7000.0f, 1.2f, 50.0f, 0.7f, 19.0f };
+    const LfoTrack::Use uses[count] { LfoTrack::Use::all, LfoTrack::Use::all, LfoTrack::Use::all,
+                                      LfoTrack::Use::eachAsked, LfoTrack::Use::all, LfoTrack::Use::lastOnly,
+                                      LfoTrack::Use::all };
+    std::vector<LFO> rendered (count, LFO { 0.4f }), asked (count, LFO { 0.4f });
+    std::vector<LfoTrack> tracks (count);
+
+    for (int k = 0; k < count; ++k)
+        for (auto* lfo : { &rendered[(size_t) k], &asked[(size_t) k] })
+        {
+            lfo->setFrequency (rates[k], 48000.0f);
+            if (k == 4)
+                lfo->setWaveMorph (LFO::triangle, -1, 0.0f);
+            run (*lfo, 1500); // past the type fade
+            if (k == 6)
+                lfo->setPhase (-1.0f);
+        }
+    for (auto& track : tracks)
+        track.prepare (block);
+
+    for (int b = 0; b < 3; ++b)
+    {
+        LfoTrack::startBlocks ({ { tracks[0], rendered[0], uses[0] }, { tracks[1], rendered[1], uses[1] },
+                                 { tracks[2], rendered[2], uses[2] }, { tracks[3], rendered[3], uses[3] },
+                                 { tracks[4], rendered[4], uses[4] }, { tracks[5], rendered[5], uses[5] },
+                                 { tracks[6], rendered[6], uses[6] } },
+                               block);
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < block; ++i)
+            {
+                const float value = tracks[(size_t) k].next (rendered[(size_t) k]);
+                const float expected = asked[(size_t) k].getNextOutSample();
+                if (uses[k] != LfoTrack::Use::lastOnly || i == block - 1)
+                    ASSERT_EQ (value, expected) << "lfo " << k << " block " << b << " sample " << i;
+            }
+    }
+    for (int k = 0; k < count; ++k)
+        EXPECT_EQ (rendered[(size_t) k].getPhase(), asked[(size_t) k].getPhase()) << "lfo " << k;
+}
