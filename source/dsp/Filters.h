@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // The IIR filter family of the effects. Every filter is built from one
@@ -218,28 +219,44 @@ public:
         return x;
     }
 
-    // n samples of process. Without a glide the usual four stages run on local
-    // copies, which stay in registers.
+    // The usual four stages with their shared coefficients at rest, as a value that a
+    // loop can keep in registers.
+    struct RestingStages
+    {
+        FilterCoefficients c;
+        float s[4];
+
+        float process (float x) noexcept
+        {
+            for (auto& state : s)
+            {
+                const auto y = c.b0 * x + state;
+                state = FilterSection::flush (c.b1 * x - c.a1 * y);
+                x = y;
+            }
+            return x;
+        }
+    };
+
+    // No glide running and the usual four stages in use.
+    bool rests() const noexcept { return glide.rampCount <= 0 && usedStages() == 4; }
+    RestingStages restingStages() const noexcept { return { glide.c, { states[0], states[1], states[2], states[3] } }; }
+    void keepStates (const RestingStages& stages) noexcept { std::copy_n (stages.s, 4, states); }
+
+    // n samples of process; at rest on local copies.
     void processInto (const float* in, float* out, int n) noexcept
     {
-        if (glide.rampCount > 0 || usedStages() != 4)
+        if (! rests())
         {
             for (int i = 0; i < n; ++i)
                 out[i] = process (in[i]);
             return;
         }
 
-        const auto c = glide.c;
-        float s0 = states[0], s1 = states[1], s2 = states[2], s3 = states[3];
-        const auto stage = [&c] (float x, float& state)
-        {
-            const auto y = c.b0 * x + state;
-            state = FilterSection::flush (c.b1 * x - c.a1 * y);
-            return y;
-        };
+        auto stages = restingStages();
         for (int i = 0; i < n; ++i)
-            out[i] = stage (stage (stage (stage (in[i], s0), s1), s2), s3);
-        states[0] = s0, states[1] = s1, states[2] = s2, states[3] = s3;
+            out[i] = stages.process (in[i]);
+        keepStates (stages);
     }
 
     // Clears the stage states; coefficients and glide stay.

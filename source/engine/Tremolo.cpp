@@ -70,8 +70,27 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
 
     auto* low = state.tremLowBand.data();
     auto* high = state.tremHighBand.data();
-    state.tremLowpass.processInto (gainedInput, low, numSamples);
-    state.tremHighpass.processInto (gainedInput, high, numSamples);
+    auto& lowpass = state.tremLowpass;
+    auto& highpass = state.tremHighpass;
+    if (lowpass.rests() && highpass.rampCount <= 0)
+    {
+        // Both at rest, the filters run in one loop on local copies, so that their
+        // chains of dependent steps overlap.
+        auto lowStages = lowpass.restingStages();
+        FilterSection highStage = highpass;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            low[i] = lowStages.process (gainedInput[i]);
+            high[i] = highStage.process (gainedInput[i]);
+        }
+        lowpass.keepStates (lowStages);
+        highpass.s1 = highStage.s1;
+        highpass.s2 = highStage.s2;
+        return;
+    }
+
+    lowpass.processInto (gainedInput, low, numSamples);
+    highpass.processInto (gainedInput, high, numSamples);
 }
 
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept

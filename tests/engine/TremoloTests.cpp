@@ -185,3 +185,27 @@ TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
         ASSERT_NEAR (withPhaser[i], alone[i], 1e-5f) << i;
     EXPECT_GT (*std::max_element (alone.begin(), alone.end()), 0.1f);
 }
+
+// The band split gives what its two filters give sample by sample, while the filters
+// glide and once both rest (when they run together in one loop).
+TEST (TremoloBands, SplitEqualsTheFiltersSampleBySample)
+{
+    channelComprStateT state;
+    state.startFixedFilterGlides();
+    auto lowpass = state.tremLowpass;
+    auto highpass = state.tremHighpass;
+
+    std::vector<float> input (700);
+    for (int block = 0; block < 8; ++block)
+    {
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = 0.3f * sineAt (90.0f + 700.0f * (float) block, (int) i) + (i % 13 == 0 ? 0.2f : 0.0f);
+        splitTremoloBands (state, input.data(), (int) input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_EQ (state.tremLowBand[i], lowpass.process (input[i])) << "block " << block << " sample " << i;
+            ASSERT_EQ (state.tremHighBand[i], highpass.process (input[i])) << "block " << block << " sample " << i;
+        }
+    }
+    EXPECT_TRUE (state.tremLowpass.rests());
+}
