@@ -28,6 +28,8 @@
 // Denormals are flushed around the whole chain, as a host's audio thread does (Quillfen
 // does the same inside its processBlock).
 
+#include "BlockBench.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -36,7 +38,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -230,25 +231,10 @@ void peerChain (benchmark::State& state, Chain which)
         return;
     }
 
-    // A second of noise, fed in block by block so the input keeps changing.
-    juce::AudioBuffer<float> noise (channels, (int) sampleRate);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (c, i, uniform (random));
-
-    juce::AudioBuffer<float> buffer (channels, blockLength);
+    NoiseBlocks blocks (channels, blockLength, sampleRate);
     juce::MidiBuffer midi;
-
-    int start = 0;
-    const auto nextBlock = [&]
+    const auto process = [&] (juce::AudioBuffer<float>& buffer)
     {
-        if (start + blockLength > noise.getNumSamples())
-            start = 0;
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, 0, noise, c, start, blockLength);
-        start += blockLength;
         for (auto& stage : stages)
             stage.process (buffer, midi);
     };
@@ -256,29 +242,17 @@ void peerChain (benchmark::State& state, Chain which)
     // Half a second, past any start-up ramps and with every LFO and delay line running.
     const int settleBlocks = 24000 / blockLength + 1;
     for (int b = 0; b < settleBlocks; ++b)
-        nextBlock();
+        process (blocks.next());
 
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < blockLength; ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
+            if (! std::isfinite (blocks.current().getSample (c, i)))
             {
                 state.SkipWithError ("the chain's output is not finite");
                 return;
             }
 
-    for (auto _ : state)
-    {
-        nextBlock();
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    // The inverted rate in seconds per sample, scaled to nanoseconds.
-    const double samplesPerChannel = (double) state.iterations() * blockLength * channels;
-    state.counters["ns_per_sample_channel"] = benchmark::Counter (
-        samplesPerChannel, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-    // Seconds of processing per second of audio, all channels on one core.
-    state.counters["realtime_fraction"] = benchmark::Counter (
-        (double) state.iterations() * blockLength / sampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeBlocks (state, blocks, blockLength, channels, sampleRate, process);
 
     for (auto& stage : stages)
         for (auto& instance : stage.instances)

@@ -1,9 +1,8 @@
+#include "BlockBench.h"
 #include "core/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
-
-#include <random>
 
 namespace
 {
@@ -52,45 +51,16 @@ void processBlock (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockLength);
     switchOn (processor, scenario);
 
-    // A second of noise, fed in block by block so the input keeps changing.
-    juce::AudioBuffer<float> noise (channels, (int) sampleRate);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (c, i, uniform (random));
-
-    juce::AudioBuffer<float> buffer (channels, blockLength);
+    NoiseBlocks blocks (channels, blockLength, sampleRate);
     juce::MidiBuffer midi;
+    const auto process = [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); };
 
     // Past the start-up fades, so that every effect is fully on.
     const int settleBlocks = 16384 / blockLength + 1;
-    int start = 0;
-    const auto nextBlock = [&]
-    {
-        if (start + blockLength > noise.getNumSamples())
-            start = 0;
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, 0, noise, c, start, blockLength);
-        start += blockLength;
-        processor.processBlock (buffer, midi);
-    };
     for (int b = 0; b < settleBlocks; ++b)
-        nextBlock();
+        process (blocks.next());
 
-    for (auto _ : state)
-    {
-        nextBlock();
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    // The inverted rate in seconds per sample, scaled to nanoseconds.
-    const double samplesPerChannel = (double) state.iterations() * blockLength * channels;
-    state.counters["ns_per_sample_channel"] = benchmark::Counter (
-        samplesPerChannel, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-    // Seconds of processing per second of audio, all channels on one core.
-    state.counters["realtime_fraction"] = benchmark::Counter (
-        (double) state.iterations() * blockLength / sampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeBlocks (state, blocks, blockLength, channels, sampleRate, process);
 }
 
 void scenarios (benchmark::internal::Benchmark* b)
