@@ -93,10 +93,14 @@ float Delayline::sampleAt (int index) const noexcept
 // second sample is missing and the single sample is read for both.
 float Delayline::readInterpolated (float e) const noexcept
 {
-    const auto whole = std::trunc (e);
-    const auto frac = e - whole;
+    // Bounded to what an int holds (NaN to the lower bound); the index is clamped below
+    // anyway. The cast then truncates as std::trunc would.
+    constexpr float reach = 2.0f * (float) maxDelaySamples;
+    const float bounded = std::min (reach, std::max (-reach, e));
+    const int whole = (int) bounded;
+    const float frac = bounded - (float) whole;
     const auto n = buffer.size();
-    auto i = (int) whole + read_offset;
+    auto i = whole + read_offset;
 
     if (i > n - 2)
         i = std::max (n, 2) - 2;

@@ -33,6 +33,12 @@ TEST (DspRobustness, DelayIgnoresNonFiniteAndHugeTimes)
 
     delay.setDelayTime_ms (1.0e30f, 48000.0f);
     EXPECT_EQ (delay.getDelayTarget(), Delayline::maxDelaySamples);
+
+    // A sweep far outside -1..+1 (a raw sidechain sample) or NaN reads a stored sample.
+    for (int i = 0; i < 100; ++i)
+        delay.delay_line_in (0.5f);
+    for (float m : { 1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_TRUE (std::isfinite (delay.delay_line_out_mod (m))) << m;
 }
 
 TEST (DspRobustness, LevelWindowRecoversFromANaNSample)
