@@ -44,6 +44,7 @@ public:
     static void startBlocks (std::initializer_list<Start> starts, int n) noexcept
     {
         LfoTrack* tracks[4];
+        bool lastOnly[4];
         LFO* lfos[4];
         float* phases[4];
         int grouped = 0;
@@ -52,7 +53,7 @@ public:
         {
             LFO::stepLoneSinePhases (lfos, phases, grouped, n);
             for (int k = 0; k < grouped; ++k)
-                tracks[k]->sinesOfPhases();
+                tracks[k]->sinesOfPhases (lastOnly[k]);
             grouped = 0;
         };
 
@@ -61,7 +62,6 @@ public:
             auto& track = start.track;
             track.index = 0;
             track.count = start.use != Use::eachAsked && n <= (int) track.values.size() ? n : 0;
-            track.lastOnly = start.use == Use::lastOnly;
 
             if (track.count == 0)
                 continue;
@@ -69,6 +69,7 @@ public:
             if (start.lfo.rendersLoneSine())
             {
                 tracks[grouped] = &track;
+                lastOnly[grouped] = start.use == Use::lastOnly;
                 lfos[grouped] = &start.lfo;
                 phases[grouped] = track.values.data();
                 if (++grouped == 4)
@@ -103,7 +104,7 @@ public:
 
 private:
     // The rendered phases become the values: sines, or for lastOnly the last sine after zeros.
-    void sinesOfPhases() noexcept
+    void sinesOfPhases (bool lastOnly) noexcept
     {
         if (! lastOnly)
         {
@@ -117,5 +118,4 @@ private:
 
     std::vector<float> values;
     int index = 0, count = 0;
-    bool lastOnly = false;
 };
