@@ -35,8 +35,7 @@ TEST_F (Chain, AllEffectsOffGivesTheGainedInput)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (c.in, c.out);
+        freshLayout (c.in, c.out);
         set (ParamIndex::InGain, 6.0f);
         set (ParamIndex::OutGain, -4.0f);
         set (ParamIndex::DryWet, 50.0f);
@@ -79,8 +78,7 @@ TEST_F (Chain, OutputGainReachesTheWetPartOnceOnPerChannelOutputs)
 {
     for (int channels : { 1, 4 })
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (channels, channels);
+        freshLayout (channels, channels);
         plainPhaser (*processor);
         set (ParamIndex::OutGain, 6.0f);
 
@@ -101,8 +99,7 @@ TEST_F (Chain, PanLawPlacesEachChannelOfAStereoOutput)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (1, 2);
+        freshLayout (1, 2);
         plainPhaser (*processor);
         set (ParamIndex::TrueStereo, c.trueStereo);
         set (ParamIndex::Phaser_Pan_LR, c.pan);
@@ -151,8 +148,7 @@ TEST_F (Chain, ResolvesChainsAndDryInputsFromSwitchesAndDestinations)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (1, 1);
+        freshLayout (1, 1);
         const int switches[] { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On };
         for (int e = 0; e < 4; ++e)
             set (switches[e], c.on[e] ? 1.0f : 0.0f);
@@ -195,8 +191,7 @@ TEST_F (Chain, OutDestCodesOutsideTheOfferedOnesSendToTheMainOutput)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (1, 1);
+        freshLayout (1, 1);
         plainPhaser (*processor, 50.0f);
         set (ParamIndex::Phaser_On, 0.0f);
         set (c.effectSwitch, 1.0f);

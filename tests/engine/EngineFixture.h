@@ -34,6 +34,13 @@ protected:
         numOut = out;
     }
 
+    // A new processor in the given layout, for a test that compares several renders.
+    void freshLayout (int in, int out, int sidechain = 0, int block = 512)
+    {
+        processor = std::make_unique<QuillfenAudioProcessor>();
+        layout (in, out, sidechain, block);
+    }
+
     void set (int index, float value) { processor->setParameterValue (index, value); }
 
     // One signal per main input channel (all of one length) in; one per output out.

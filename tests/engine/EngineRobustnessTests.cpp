@@ -15,8 +15,7 @@ TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
 
     for (const auto& l : layouts)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (l.in, l.out, l.sidechain, 512);
+        freshLayout (l.in, l.out, l.sidechain, 512);
         processor->setRoutingSerial();
         auto block = makeBlock (512);
         juce::MidiBuffer midi;

@@ -170,8 +170,7 @@ TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
     const auto input = sine (2000.0f, 0.3f, 3 * settleSamples);
     const auto render = [&] (float phaserOn)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (1, 1);
+        freshLayout (1, 1);
         processor->setRoutingSerial();
         set (ParamIndex::Phaser_On, phaserOn);
         set (ParamIndex::Trem_On, 1.0f);

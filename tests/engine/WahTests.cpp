@@ -213,8 +213,7 @@ TEST_F (WahInChain, HandOverWithoutAmountGivesTheChorusThePlainInput)
     const auto input = sine (330.0f, 0.4f, 4 * settleSamples);
     const auto render = [&] (float wahOn)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (1, 1);
+        freshLayout (1, 1);
         set (ParamIndex::Wah_OutDest, 1.0f);
         set (ParamIndex::Wah_On, wahOn);
         set (ParamIndex::Wah_Am, 0.0f);
@@ -239,8 +238,7 @@ TEST_F (WahInChain, EverySourceStaysFiniteWithASidechain)
     for (float source : { 0, 1, 2, 3, 4, 5, 9, 10 })
         for (float mode : { 0, 1, 2 })
         {
-            processor = std::make_unique<QuillfenAudioProcessor>();
-            layout (1, 1, 1);
+            freshLayout (1, 1, 1);
             set (ParamIndex::Wah_On, 1.0f);
             set (ParamIndex::Wah_Src, source);
             set (ParamIndex::Wah_Mode, mode);
