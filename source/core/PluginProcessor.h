@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "engine/LfoHandover.h"
 #include "engine/SignalChain.h"
 #include "params/ParameterSnapshot.h"

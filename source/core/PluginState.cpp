@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 
 // The state record: one JSON object, written by getStateInformation and applied by
 // setStateInformation, for host projects and preset files alike.

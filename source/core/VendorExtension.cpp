@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 
 #include <msgpack.hpp>
 #include <cstring>

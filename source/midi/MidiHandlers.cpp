@@ -1,6 +1,6 @@
 #include "midi/MidiHandlers.h"
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "core/PluginProcessor.h"
 #include "params/MusicalTables.h"
 

@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
 
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 #include "midi/MidiWrapper.h"
 
 // The processor's MIDI input: the host path, the system input and the MIDI settings.

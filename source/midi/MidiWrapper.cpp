@@ -1,6 +1,6 @@
 #include "midi/MidiWrapper.h"
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 
 namespace MIDI_WRAPPER
 {

@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "presets/CocoaStuff.h"
 
 // The processor's side of the cloud preset folder: the container lookup, the

@@ -1,6 +1,6 @@
 #include "presets/CocoaStuff.h"
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "presets/SyncedFolderService.h"
 
 #include <juce_events/juce_events.h>

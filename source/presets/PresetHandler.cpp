@@ -1,7 +1,7 @@
 #include "core/PluginProcessor.h"
 
-#include "core/Diagnostics.h"
-#include "core/UserPreferences.h"
+#include "support/Diagnostics.h"
+#include "support/UserPreferences.h"
 #include "presets/CocoaStuff.h"
 
 // Preset files and folders: the preset list, the current preset, the default

@@ -1,6 +1,6 @@
 #include "presets/SyncedFolderService.h"
 
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 
 #include <set>
 

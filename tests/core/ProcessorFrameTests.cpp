@@ -1,5 +1,5 @@
-#include "core/Diagnostics.h"
-#include "core/UserPreferences.h"
+#include "support/Diagnostics.h"
+#include "support/UserPreferences.h"
 #include "editor/PluginEditor.h"
 #include "support/ProcessorFixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 #include "support/ProcessorFixture.h"
 
 using StateRecord = ProcessorFixture;

@@ -1,4 +1,4 @@
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "support/ProcessorFixture.h"
 
 #include <msgpack.hpp>

@@ -1,4 +1,4 @@
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "engine/Routing.h"
 #include "engine/EngineFixture.h"
 

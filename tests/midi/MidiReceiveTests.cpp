@@ -1,4 +1,4 @@
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "midi/MidiFixture.h"
 #include "midi/MidiHandlers.h"
 #include "support/AllocationCounter.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 #include "core/PluginProcessor.h"
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 #include "presets/CocoaStuff.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/UserPreferences.h"
+#include "support/UserPreferences.h"
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "core/Diagnostics.h"
+#include "support/Diagnostics.h"
 
 #include <mutex>
 
