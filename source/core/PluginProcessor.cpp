@@ -1,10 +1,8 @@
 #include "core/PluginProcessor.h"
 
-#include "support/Diagnostics.h"
-#include "support/UserPreferences.h"
 #include "editor/PluginEditor.h"
 #include "params/MusicalTables.h"
-#include "presets/CocoaStuff.h"
+#include "support/Diagnostics.h"
 
 std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
 
@@ -36,15 +34,14 @@ QuillfenAudioProcessor::QuillfenAudioProcessor()
         valueTreeState->addParameterListener (def.name, this);
 
     if (isStandaloneApplication())
-        readStandaloneMidiPreferences();
+        midiControl.readStandalonePreferences();
 
-    scanPresetFolders();
-    currentPresetIndex = getUserPresetIndx (currentUserPreset);
-    if (iCloudEnabled != 0)
-        startCloudLookup();
+    presetLibrary.scanPresetFolders();
+    if (presetLibrary.isCloudEnabled())
+        presetLibrary.startCloudLookup();
 
-    loadDefault();
-    presetModified = 0;
+    presetLibrary.loadDefault();
+    presetLibrary.clearModified();
     ++sNewInstancesCnt;
 
     // The default preset's weights do not survive construction.
@@ -60,8 +57,6 @@ QuillfenAudioProcessor::QuillfenAudioProcessor()
 
 QuillfenAudioProcessor::~QuillfenAudioProcessor()
 {
-    if (sCloudScanner != nullptr)
-        sCloudScanner->remove_callback_client (this);
     editorRefresher.stopTimer();
     for (const auto& [index, def] : sParameterDefs)
         valueTreeState->removeParameterListener (def.name, this);
@@ -70,26 +65,6 @@ QuillfenAudioProcessor::~QuillfenAudioProcessor()
 juce::AudioProcessorEditor* QuillfenAudioProcessor::createEditor()
 {
     return new QuillfenAudioProcessorEditor (*this);
-}
-
-void QuillfenAudioProcessor::readStandaloneMidiPreferences()
-{
-    midiProgChangeMode = UserPreferences::readInt ("kAppPrefMidiProgChangeMode");
-    midiChannel = UserPreferences::readInt ("kAppPrefMidiChannel");
-    midiCCReceiveMode = UserPreferences::readInt ("kAppPrefMidiCCReceiveMode");
-
-    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<QuillfenAudioProcessor> (this)]
-    {
-        if (auto* self = safeThis.get())
-        {
-            UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", self->midiProgChangeMode);
-            if (self->midiProgChangeMode != 0)
-                self->enableMidiReceive();
-            UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", self->midiCCReceiveMode);
-            if (self->midiCCReceiveMode != 0)
-                self->enableMidiReceive();
-        }
-    });
 }
 
 //==============================================================================
@@ -253,7 +228,7 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     parameters.previous = parameters.current;
     refreshParameterSnapshot();
 
-    handleHostMidi (midi);
+    midiControl.handleHostMidi (midi);
 
     if (followTransport (host.playing))
         ++resyncCount;
@@ -263,7 +238,8 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto clips = signalChain.process (parameters, { buffer, numSamples, numInChannels, totalInChannels,
                                                           getChannelCountOfBus (false, 0), sampleRate,
-                                                          noteVelocity.load(), wahControllerValue.load() });
+                                                          midiControl.noteVelocity.load(),
+                                                          midiControl.wahControllerValue.load() });
     phaserClipCount += clips.phaser;
     chorusClipCount += clips.chorus;
     outputClipCount += clips.output;
@@ -318,7 +294,7 @@ void QuillfenAudioProcessor::setParameterValue (int index, float value, int sour
 
     // With the ordinary source the editor hears only of the first change after a
     // preset load or save, so that it can mark the preset as modified.
-    const bool firstChange = presetModified.exchange (1) == 0;
+    const bool firstChange = presetLibrary.markModified();
     if (firstChange || source != 0)
         refreshEditor();
 }
@@ -328,7 +304,7 @@ void QuillfenAudioProcessor::changeModSource (int slot, float value)
 {
     if ((int) value == 9)
     {
-        enableMidiReceive();
+        midiControl.enableMidiReceive();
         return;
     }
 
@@ -357,7 +333,7 @@ void QuillfenAudioProcessor::parameterChanged (const juce::String& parameterID, 
             break;
         case ParamIndex::Wah_Src:
             if ((int) (getParameterValue (ParamIndex::Wah_Src) + 0.5f) >= 6)
-                enableMidiReceive();
+                midiControl.enableMidiReceive();
             break;
         default:
             break;

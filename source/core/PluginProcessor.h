@@ -1,25 +1,28 @@
 #pragma once
 
-#include "support/Diagnostics.h"
 #include "engine/LfoHandover.h"
 #include "engine/SignalChain.h"
+#include "midi/MidiControl.h"
 #include "params/ParameterSnapshot.h"
 #include "params/PluginParams.h"
-#include "midi/MidiDispatcher.h"
-#include "midi/MidiWrapper.h"
 #include "presets/PresetHandler.h"
+#include "support/Diagnostics.h"
+#include "support/PluginControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
 #include <map>
-#include <set>
 #include <vector>
 
+// The plug-in as the host sees it, and the hub that owns and wires its parts: the
+// parameters, the signal chain with its per-channel state, the preset library and
+// the MIDI input. Presets and MIDI reach it only through PluginControl.
 class QuillfenAudioProcessor : public juce::AudioProcessor,
                                public PluginParams,
-                               public juce::AudioProcessorValueTreeState::Listener,
-                               public juce::VSTCallbackHandler
+                               public juce::VSTCallbackHandler,
+                               private juce::AudioProcessorValueTreeState::Listener,
+                               private PluginControl
 {
 public:
     QuillfenAudioProcessor();
@@ -45,10 +48,10 @@ public:
     void numChannelsChanged() override;
 
     // Host programs: the preset list
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
+    int getNumPrograms() override { return presetLibrary.getNumPrograms(); }
+    int getCurrentProgram() override { return presetLibrary.getCurrentProgram(); }
+    void setCurrentProgram (int index) override { presetLibrary.setCurrentProgram (index); }
+    const juce::String getProgramName (int index) override { return presetLibrary.getProgramName (index); }
     void changeProgramName (int, const juce::String&) override {}
 
     // State record
@@ -62,9 +65,8 @@ public:
     void sendPresetMetadata();
 
     // Parameter access by index, on plain values
-    void setParameterValue (int index, float value, int source = 0);
-    float getParameterValue (int index) const;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void setParameterValue (int index, float value, int source = 0) override;
+    float getParameterValue (int index) const override;
 
     // Tempo sync of the LFO rates
     void calc_and_set_lfo_freq_from_frac (int fracIndex, int freqIndex);
@@ -74,42 +76,33 @@ public:
     // Restarts every LFO of every channel at phase 0 (at the next audio block) and counts it.
     void ResyncPhases();
 
+    // Serial: wah -> chorus -> phaser -> tremolo -> output. Parallel: every effect to the output.
+    void setRoutingSerial();
+    void setRoutingParallel();
+
     // Asks an open editor to re-read everything, from any thread.
-    void refreshEditor();
+    void refreshEditor() override;
 
-    // Presets
-    void scanPresetFolders();
-    juce::File getPresetDir (int localOnly);
-    juce::String getFullPathOfPreset (const juce::String& name);
-    int getUserPresetIndx (const juce::String& name) const;
-    int loadUserPreset (const juce::String& name, int fromHost);
-    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
-    void loadNextUserPreset();
-    void loadPrevUserPreset();
-    void loadDefault();
-    void saveCurrentPreset();
-    void saveAsDefault();
-    void resetToDefault();
-    void removeCurrentPreset();
-    void copyFactoryPresets();
+    // The owners of the preset and MIDI state.
+    PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
+    MidiControl& getMidiControl() noexcept { return midiControl; }
 
-    // Cloud preset folder
-    void startCloudLookup();
-    void get_iCloudContainerCallback (const std::string& path);
-    void rebuildCloudPresetList (const std::set<std::string>& paths);
-
-    // MIDI input. midiReceiveCallback is where both paths deliver; it and
-    // handleHostMidi are safe on the audio thread.
-    void enableMidiReceive();
-    void disconnectMidiSources();
-    void midiReceiveCallback (int status, int channel, int data1, int data2) noexcept;
-    void handleHostMidi (juce::MidiBuffer& midi) noexcept;
-
-    // MIDI settings as the settings page changes them
-    void setMidiProgChangeMode (int mode);
-    void setMidiChannel (int channel);
-    void setMidiCCReceiveMode (int mode);
-    void setMidiReceiveFromDAW (bool fromHost);
+    // Preset and MIDI operations under the names the rest of the plug-in knows.
+    int loadUserPreset (const juce::String& name, int fromHost) { return presetLibrary.loadUserPreset (name, fromHost); }
+    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment) { presetLibrary.writeUserPreset (name, madeBy, comment); }
+    void loadNextUserPreset() { presetLibrary.loadNextUserPreset(); }
+    void loadPrevUserPreset() { presetLibrary.loadPrevUserPreset(); }
+    int getUserPresetIndx (const juce::String& name) const { return presetLibrary.getUserPresetIndx (name); }
+    juce::File getPresetDir (int localOnly) { return presetLibrary.getPresetDir (localOnly); }
+    juce::String getFullPathOfPreset (const juce::String& name) { return presetLibrary.getFullPathOfPreset (name); }
+    void loadDefault() { presetLibrary.loadDefault(); }
+    void saveCurrentPreset() { presetLibrary.saveCurrentPreset(); }
+    void saveAsDefault() { presetLibrary.saveAsDefault(); }
+    void resetToDefault() { presetLibrary.resetToDefault(); }
+    void removeCurrentPreset() { presetLibrary.removeCurrentPreset(); }
+    void copyFactoryPresets() { presetLibrary.copyFactoryPresets(); }
+    void midiReceiveCallback (int status, int channel, int data1, int data2) noexcept { midiControl.midiReceiveCallback (status, channel, data1, data2); }
+    void enableMidiReceive() { midiControl.enableMidiReceive(); }
 
     bool isStandaloneApplication() const noexcept { return wrapperType == wrapperType_Standalone; }
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
@@ -133,29 +126,6 @@ public:
 
     int pluginResizedW = 0, pluginResizedH = 0;
 
-    // Presets
-    std::set<juce::String> userPresets;
-    int currentPresetIndex = -1;
-    std::atomic<int> presetModified { 0 };
-    juce::String currentUserPreset, presetComment, presetMadeBy;
-    int iCloudEnabled = 0;
-    std::string iCloudContainerPath;
-    int loadingUserPreset = 0;
-    // Guards the list and the current-preset members against host program calls
-    // on other threads; held only for short reads and writes, never across calls out.
-    juce::CriticalSection presetLock;
-    juce::File factoryPresetDir = PresetFiles::factoryFolder (wrapperType);
-
-    // MIDI settings
-    std::atomic<int> midiProgChangeMode { 0 }, midiCCReceiveMode { 0 };
-    std::atomic<int> midiChannel { -1 };
-    std::atomic<int> midiReceiveFromDAW { 0 };
-
-    // Read by the wah on the audio thread.
-    static constexpr int wahControllerNumber = 1;
-    std::atomic<int> wahControllerValue { 0 };
-    std::atomic<int> noteVelocity { 0 };
-
     // Host vendor extension
     std::function<VstHostCallbackType> hostCallback;
     int nksViewMode = 0;
@@ -173,14 +143,19 @@ public:
     std::atomic<int> resyncCount { 0 };
     std::atomic<int> phaserClipCount { 0 }, chorusClipCount { 0 }, outputClipCount { 0 };
 
-    // Serial: wah -> chorus -> phaser -> tremolo -> output. Parallel: every effect to the output.
-    void setRoutingSerial();
-    void setRoutingParallel();
-
     // Counts editor refresh requests; the editor-facing side of refreshEditor().
     std::atomic<int> editorRefreshRequests { 0 };
 
 private:
+    // PluginControl
+    juce::MemoryBlock saveState (const PresetTexts& texts) override;
+    void restoreState (const juce::MemoryBlock& record) override;
+    void restorePreset (const juce::MemoryBlock& record) override;
+    bool isEditorOpen() const override { return getActiveEditor() != nullptr; }
+    void programListChanged() override { updateHostDisplay(); }
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
     Diagnostics::LaterLinesWriter laterLinesWriter; // writes the audio thread's log lines
 
     // Refresh requests may come from the audio thread, where waking the message thread
@@ -194,7 +169,6 @@ private:
         std::atomic<bool> requested { false };
     };
 
-    void readStandaloneMidiPreferences();
     void changeModSource (int slot, float value);
     void refreshParameterSnapshot() noexcept;
     // Returns true at a transport start, after putting the channel states back to their start.
@@ -225,12 +199,11 @@ private:
     std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
     SignalChain signalChain { channelStates, workBuffers, sidechainDetector, nextLfoType, prevLfoType };
     EditorRefresher editorRefresher { *this };
-    DeferredProgramChange deferredProgramChange { [this] (int index) { setCurrentProgram (index); } };
 
+    PresetLibrary presetLibrary { *this, wrapperType };
     // Declared last so that the system MIDI input closes first and no MIDI arrives
     // while the rest is destroyed.
-    MidiDispatcher midiDispatcher { *this };
-    std::unique_ptr<MIDI_WRAPPER::midi_wrapper> midiWrapper;
+    MidiControl midiControl { *this, presetLibrary, sNewInstancesCnt };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuillfenAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillfenAudioProcessor)

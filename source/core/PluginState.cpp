@@ -1,5 +1,4 @@
 #include "core/PluginProcessor.h"
-#include "support/UserPreferences.h"
 
 // The state record: one JSON object, written by getStateInformation and applied by
 // setStateInformation, for host projects and preset files alike.
@@ -9,11 +8,16 @@ namespace
 constexpr int kStateVersion = 66564;        // 0x10404
 constexpr int kLastNormalisedVersion = 66303; // 0x102FF: older records store 0..1 values
 
-// Rows whose plain values were stored even in normalised records.
-bool storedPlainInOldRecords (int index)
+// A parameter value as a record of the given version stored it, in today's form.
+// Records up to kLastNormalisedVersion hold shares of each row's range, except for the
+// beat fractions, whose plain values they kept.
+float currentFormOf (int version, int index, const parameter_def& def, float stored)
 {
-    return index == ParamIndex::Phaser_LFOFrac || index == ParamIndex::Phaser_LFOQFrac
-        || index == ParamIndex::Chorus_LFOFrac || index == ParamIndex::Wah_LFOFrac;
+    const bool keptPlain = index == ParamIndex::Phaser_LFOFrac || index == ParamIndex::Phaser_LFOQFrac
+                           || index == ParamIndex::Chorus_LFOFrac || index == ParamIndex::Wah_LFOFrac;
+    if (version <= kLastNormalisedVersion && ! keptPlain)
+        return def.minValue + (def.maxValue - def.minValue) * stored;
+    return stored;
 }
 
 // A record's key, or the fallback when it is missing or holds no scalar (null, an
@@ -28,25 +32,29 @@ juce::var valueOr (const juce::DynamicObject& record, const juce::Identifier& ke
 
 void QuillfenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const auto record = saveState (presetLibrary.getPresetTexts());
+    destData.insert (record.getData(), record.getSize(), 0);
+}
+
+juce::MemoryBlock QuillfenAudioProcessor::saveState (const PresetTexts& texts)
+{
     auto record = juce::DynamicObject::Ptr (new juce::DynamicObject());
     record->setProperty ("version", kStateVersion);
     record->setProperty ("BPM_From_DAW_Control", BPM_From_DAW_Control.load());
-    {
-        const juce::ScopedLock presetTextLock (presetLock); // preset operations may write these meanwhile
-        record->setProperty ("currentUserPreset", currentUserPreset);
-        record->setProperty ("PresetComment", presetComment);
-        record->setProperty ("PresetMadeBy", presetMadeBy);
-    }
+    record->setProperty ("currentUserPreset", texts.name);
+    record->setProperty ("PresetComment", texts.comment);
+    record->setProperty ("PresetMadeBy", texts.madeBy);
 
     for (const auto& [index, def] : sParameterDefs)
         record->setProperty (def.name, (double) getParameterValue (index));
 
     if (! isStandaloneApplication())
     {
-        record->setProperty ("midi_progr_change_channel", midiChannel.load());
-        record->setProperty ("midi_progr_change_mode", midiProgChangeMode.load());
-        record->setProperty ("midi_CC_receive_mode", midiCCReceiveMode.load());
-        record->setProperty ("midi_receive_from_DAW", midiReceiveFromDAW.load());
+        const auto midi = midiControl.getSettings();
+        record->setProperty ("midi_progr_change_channel", midi.channel);
+        record->setProperty ("midi_progr_change_mode", midi.progChangeMode);
+        record->setProperty ("midi_CC_receive_mode", midi.ccReceiveMode);
+        record->setProperty ("midi_receive_from_DAW", midi.receiveFromDAW);
     }
 
     record->setProperty ("pluginResizedW", pluginResizedW);
@@ -61,7 +69,19 @@ void QuillfenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     const auto text = juce::JSON::toString (juce::var (record.get()), false, 15);
-    destData.insert (text.toRawUTF8(), text.getNumBytesAsUTF8(), 0);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+void QuillfenAudioProcessor::restoreState (const juce::MemoryBlock& record)
+{
+    setStateInformation (record.getData(), (int) record.getSize());
+}
+
+void QuillfenAudioProcessor::restorePreset (const juce::MemoryBlock& record)
+{
+    const auto kept = midiControl.getSettings();
+    restoreState (record);
+    midiControl.keepSettings (kept);
 }
 
 void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -80,56 +100,29 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
     const auto& record = parsed.getDynamicObject() != nullptr ? *parsed.getDynamicObject() : empty;
 
     const int version = (int) valueOr (record, "version", 0);
-    const bool oldRecord = version <= kLastNormalisedVersion;
 
     BPM_From_DAW_Control = (int) valueOr (record, "BPM_From_DAW_Control", 1);
 
     if (! isStandaloneApplication())
-    {
-        midiReceiveFromDAW = (int) valueOr (record, "midi_receive_from_DAW", 0);
-        if (midiReceiveFromDAW != 0)
-            disconnectMidiSources();
-        else if ((int) (getParameterValue (ParamIndex::Wah_Src) + 0.5f) > 5
-                 || midiProgChangeMode != 0 || midiCCReceiveMode != 0)
-            enableMidiReceive();
-
-        midiChannel = (int) valueOr (record, "midi_progr_change_channel", 0);
-
-        midiProgChangeMode = (int) valueOr (record, "midi_progr_change_mode", 0);
-        UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", midiProgChangeMode);
-        if (midiProgChangeMode != 0)
-            enableMidiReceive();
-
-        midiCCReceiveMode = (int) valueOr (record, "midi_CC_receive_mode", 0);
-        UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", midiCCReceiveMode);
-        if (midiCCReceiveMode != 0)
-            enableMidiReceive();
-    }
+        midiControl.restoreSettings ({ (int) valueOr (record, "midi_progr_change_channel", 0),
+                                       (int) valueOr (record, "midi_progr_change_mode", 0),
+                                       (int) valueOr (record, "midi_CC_receive_mode", 0),
+                                       (int) valueOr (record, "midi_receive_from_DAW", 0) });
 
     pluginResizedW = (int) valueOr (record, "pluginResizedW", 0);
     pluginResizedH = (int) valueOr (record, "pluginResizedH", 0);
 
-    {
-        const juce::ScopedLock presetListLock (presetLock); // host program calls may read these meanwhile
-        currentUserPreset = valueOr (record, "currentUserPreset", currentUserPreset).toString();
-        if (currentUserPreset.isNotEmpty())
-            if (auto found = userPresets.find (currentUserPreset); found != userPresets.end())
-                currentPresetIndex = (int) std::distance (userPresets.begin(), found);
-
-        presetComment = valueOr (record, "PresetComment", juce::String()).toString();
-        presetMadeBy = valueOr (record, "PresetMadeBy", juce::String()).toString();
-    }
+    const auto presetName = valueOr (record, "currentUserPreset", presetLibrary.getPresetTexts().name).toString();
+    presetLibrary.restoreTexts ({ presetName,
+                                  valueOr (record, "PresetComment", juce::String()).toString(),
+                                  valueOr (record, "PresetMadeBy", juce::String()).toString() });
 
     for (const auto& [index, def] : sParameterDefs)
     {
         const auto stored = valueOr (record, def.name, {});
         float value = def.defaultValue;
         if (! stored.isVoid())
-        {
-            value = (float) (double) stored;
-            if (oldRecord && ! storedPlainInOldRecords (index))
-                value = def.minValue + (def.maxValue - def.minValue) * value;
-        }
+            value = currentFormOf (version, index, def, (float) (double) stored);
         setParameterValue (index, value, 0);
     }
 
@@ -137,10 +130,10 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
         for (int i = 0; i < juce::jmin (MAX_CHANNELS, weights->size()); ++i)
             channelWeights[(size_t) i] = (float) (double) weights->getReference (i);
 
-    presetModified = 0;
+    presetLibrary.clearModified();
     refreshEditor();
 
-    if (currentUserPreset.length() >= 2 && loadingUserPreset != 0 && hostCallback)
+    if (presetName.length() >= 2 && presetLibrary.loadingUserPreset != 0 && hostCallback)
         sendPresetMetadata();
-    loadingUserPreset = 0;
+    presetLibrary.loadingUserPreset = 0;
 }

@@ -170,7 +170,7 @@ void QuillfenAudioProcessor::sendPresetMetadata()
 {
     if (! hostCallback)
         return;
-    auto message = encodePresetMetadata (currentUserPreset);
+    auto message = encodePresetMetadata (presetLibrary.getPresetTexts().name);
     const auto index = (juce::int32) ((kPresetMetadataTag << 16) | kPresetMetadataCode);
     hostCallback (0, index, (juce::pointer_sized_int) message.size(), message.data(), 0.0f);
 }

@@ -17,7 +17,10 @@ public:
     void handleAsyncUpdate() override;
 
 private:
+    void update_UI();
+
     QuillfenAudioProcessor& processor;
+    juce::Label title { "title" };
     juce::GenericAudioProcessorEditor parameterList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillfenAudioProcessorEditor)

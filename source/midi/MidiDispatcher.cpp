@@ -1,7 +1,6 @@
 #include "midi/MidiDispatcher.h"
 
-#include "core/PluginProcessor.h"
-#include "midi/MidiHandlers.h"
+#include "midi/MidiControl.h"
 
 void MidiDispatcher::post (const MidiEvent& event) noexcept
 {
@@ -22,11 +21,11 @@ void MidiDispatcher::timerCallback()
 {
     // Disconnecting first lets a later request to open again win.
     if (disconnectRequested.exchange (false))
-        processor.disconnectMidiSources();
+        midi.disconnectMidiSources();
     if (enableRequested.exchange (false))
-        processor.enableMidiReceive();
+        midi.enableMidiReceive();
 
     MidiEvent event;
     while (events.pop (event))
-        handleMidiEvent (processor, event);
+        midi.handleEvent (event);
 }

@@ -4,7 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
-class QuillfenAudioProcessor;
+class MidiControl;
 
 // A received message as the message thread handles it.
 struct MidiEvent
@@ -24,7 +24,7 @@ struct MidiEvent
 class MidiDispatcher : private juce::Timer
 {
 public:
-    explicit MidiDispatcher (QuillfenAudioProcessor& owner) : processor (owner) { startTimer (collectIntervalMs); }
+    explicit MidiDispatcher (MidiControl& owner) : midi (owner) { startTimer (collectIntervalMs); }
     ~MidiDispatcher() override
     {
         stopTimer();
@@ -39,7 +39,7 @@ private:
 
     void timerCallback() override;
 
-    QuillfenAudioProcessor& processor;
+    MidiControl& midi;
     MidiEventQueue<MidiEvent, 1024> events;
     std::atomic<bool> enableRequested { false }, disconnectRequested { false };
 };

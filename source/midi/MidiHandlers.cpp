@@ -1,8 +1,9 @@
 #include "midi/MidiHandlers.h"
 
-#include "support/Diagnostics.h"
-#include "core/PluginProcessor.h"
 #include "params/MusicalTables.h"
+#include "params/ParameterTable.h"
+#include "presets/PresetHandler.h"
+#include "support/Diagnostics.h"
 
 #include <climits>
 #include <cstdlib>
@@ -43,35 +44,29 @@ float scaledShare (int index, int value, float d, const std::function<float (int
     }
 }
 
-void handleProgramChange (QuillfenAudioProcessor& processor, const MidiEvent& event)
+void handleProgramChange (const MidiEvent& event, int mode, PresetLibrary& presets)
 {
     const char* line = "Quillfen received Program Change : %x  on chan %d : %d  \n";
     Diagnostics::print (line, event.status, event.channel, event.data1);
     Diagnostics::notice (line, event.status, event.channel, event.data1);
 
-    // The mode in force now, not when the message arrived.
-    juce::String name;
-    {
-        const juce::ScopedLock lock (processor.presetLock);
-        name = presetForProgramChange (processor.userPresets, processor.midiProgChangeMode, event.data1);
-    }
-    if (name.isNotEmpty())
-        processor.loadUserPreset (name, 0);
+    if (const auto name = presetForProgramChange (presets.getUserPresets(), mode, event.data1); name.isNotEmpty())
+        presets.loadUserPreset (name, 0);
 }
 
-void handleControlChange (QuillfenAudioProcessor& processor, const MidiEvent& event)
+void handleControlChange (const MidiEvent& event, PluginControl& control, PresetLibrary& presets)
 {
     const char* line = "Quillfen received Control Change : %x  on chan %d : %d  %d\n";
     Diagnostics::print (line, event.status, event.channel, event.data1, event.data2);
     Diagnostics::notice (line, event.status, event.channel, event.data1, event.data2);
 
     const auto action = controllerAction (event.data1, event.data2,
-                                          [&processor] (int index) { return processor.getParameterValue (index); });
+                                          [&control] (int index) { return control.getParameterValue (index); });
     switch (action.kind)
     {
-        case ControllerAction::Kind::setParameter: processor.setParameterValue (action.index, action.value, 0); break;
-        case ControllerAction::Kind::nextPreset:   processor.loadNextUserPreset(); break;
-        case ControllerAction::Kind::prevPreset:   processor.loadPrevUserPreset(); break;
+        case ControllerAction::Kind::setParameter: control.setParameterValue (action.index, action.value, 0); break;
+        case ControllerAction::Kind::nextPreset:   presets.loadNextUserPreset(); break;
+        case ControllerAction::Kind::prevPreset:   presets.loadPrevUserPreset(); break;
         case ControllerAction::Kind::none:         break;
     }
 }
@@ -117,14 +112,14 @@ ControllerAction controllerAction (int controller, int value, const std::functio
     return { ControllerAction::Kind::setParameter, index, def.minValue + (def.maxValue - def.minValue) * share };
 }
 
-void handleMidiEvent (QuillfenAudioProcessor& processor, const MidiEvent& event)
+void handleMidiEvent (const MidiEvent& event, int progChangeMode, PluginControl& control, PresetLibrary& presets)
 {
     Diagnostics::print ("Quillfen received Midi : %x  on chan %d  %d  %d \n",
                         event.status, event.channel, event.data1, event.data2);
     switch (event.handler)
     {
-        case MidiEvent::Handler::programChange: handleProgramChange (processor, event); break;
-        case MidiEvent::Handler::controlChange: handleControlChange (processor, event); break;
+        case MidiEvent::Handler::programChange: handleProgramChange (event, progChangeMode, presets); break;
+        case MidiEvent::Handler::controlChange: handleControlChange (event, control, presets); break;
         case MidiEvent::Handler::none:          break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiDispatcher.h"
+#include "support/PluginControl.h"
 
 #include <juce_core/juce_core.h>
 #include <functional>
@@ -24,5 +25,7 @@ struct ControllerAction
 // parameter's present plain value (a switch's value decides a toggle).
 ControllerAction controllerAction (int controller, int value, const std::function<float (int)>& presentValue);
 
-// Logs a received message and runs its handler.
-void handleMidiEvent (QuillfenAudioProcessor& processor, const MidiEvent& event);
+class PresetLibrary;
+
+// Logs a received message and runs its handler; progChangeMode is the mode in force now.
+void handleMidiEvent (const MidiEvent& event, int progChangeMode, PluginControl& control, PresetLibrary& presets);

@@ -1,16 +1,16 @@
-#include "core/PluginProcessor.h"
+#include "presets/PresetHandler.h"
 
-#include "support/Diagnostics.h"
 #include "presets/CocoaStuff.h"
+#include "support/Diagnostics.h"
 
-// The processor's side of the cloud preset folder: the container lookup, the
+// The preset library's side of the cloud preset folder: the container lookup, the
 // registration with the process's scanner and the list rebuild on every change.
 
 namespace
 {
 void cloudListCallback (void* client, std::set<std::string> paths)
 {
-    static_cast<QuillfenAudioProcessor*> (client)->rebuildCloudPresetList (paths);
+    static_cast<PresetLibrary*> (client)->rebuildCloudPresetList (paths);
 }
 
 // The file name of a path without its last extension.
@@ -21,17 +21,17 @@ juce::String presetNameOf (const std::string& path)
 }
 } // namespace
 
-void QuillfenAudioProcessor::startCloudLookup()
+void PresetLibrary::startCloudLookup()
 {
-    // A processor destroyed before the report arrives never gets it.
-    get_iCloudContainerURL ([safeThis = juce::WeakReference<QuillfenAudioProcessor> (this)] (void*, std::string path)
+    // A library destroyed before the report arrives never gets it.
+    get_iCloudContainerURL ([safeThis = juce::WeakReference<PresetLibrary> (this)] (void*, std::string path)
     {
         if (auto* self = safeThis.get())
             self->get_iCloudContainerCallback (path);
     }, this);
 }
 
-void QuillfenAudioProcessor::get_iCloudContainerCallback (const std::string& path)
+void PresetLibrary::get_iCloudContainerCallback (const std::string& path)
 {
     iCloudContainerPath = path;
 
@@ -56,11 +56,11 @@ void QuillfenAudioProcessor::get_iCloudContainerCallback (const std::string& pat
                              (unsigned long) reinterpret_cast<std::uintptr_t> (this));
     }
 
-    if (getActiveEditor() != nullptr)
-        refreshEditor();
+    if (control.isEditorOpen())
+        control.refreshEditor();
 }
 
-void QuillfenAudioProcessor::rebuildCloudPresetList (const std::set<std::string>& paths)
+void PresetLibrary::rebuildCloudPresetList (const std::set<std::string>& paths)
 {
     {
         const juce::ScopedLock lock (presetLock);
@@ -74,12 +74,12 @@ void QuillfenAudioProcessor::rebuildCloudPresetList (const std::set<std::string>
                 names.insert (name);
 
         userPresets = std::move (names);
-        currentPresetIndex = getUserPresetIndx (currentUserPreset);
+        currentPresetIndex = indexOf (currentUserPreset);
     }
 
-    if (getActiveEditor() != nullptr)
+    if (control.isEditorOpen())
     {
-        updateHostDisplay();
-        refreshEditor();
+        control.programListChanged();
+        control.refreshEditor();
     }
 }

@@ -1,8 +1,8 @@
-#include "core/PluginProcessor.h"
+#include "presets/PresetHandler.h"
 
-#include "support/Diagnostics.h"
-#include "support/UserPreferences.h"
+#include "params/ParameterTable.h"
 #include "presets/CocoaStuff.h"
+#include "support/Diagnostics.h"
 
 // Preset files and folders: the preset list, the current preset, the default
 // preset, the factory presets and the host's view of the list as programs.
@@ -48,77 +48,27 @@ bool onMessageThread()
     return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 
-struct MidiSettings
-{
-    int channel, progChangeMode, ccReceiveMode, receiveFromDAW;
-};
-
-MidiSettings midiSettingsOf (const QuillfenAudioProcessor& p)
-{
-    return { p.midiChannel, p.midiProgChangeMode, p.midiCCReceiveMode, p.midiReceiveFromDAW };
-}
-
-// Puts kept settings back, and into the preferences that the state restore wrote.
-void restoreMidiSettings (QuillfenAudioProcessor& p, const MidiSettings& kept)
-{
-    if (p.midiProgChangeMode != kept.progChangeMode)
-        UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", kept.progChangeMode);
-    if (p.midiCCReceiveMode != kept.ccReceiveMode)
-        UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", kept.ccReceiveMode);
-    p.midiChannel = kept.channel;
-    p.midiProgChangeMode = kept.progChangeMode;
-    p.midiCCReceiveMode = kept.ccReceiveMode;
-    p.midiReceiveFromDAW = kept.receiveFromDAW;
-}
-
-void setCurrentPreset (QuillfenAudioProcessor& p, const juce::String& name, int index)
-{
-    const juce::ScopedLock lock (p.presetLock);
-    p.currentUserPreset = name;
-    p.currentPresetIndex = index;
-}
-
 juce::String nameAt (const std::set<juce::String>& names, int index)
 {
     return index >= 0 && index < (int) names.size() ? *std::next (names.begin(), index) : juce::String();
 }
-
-// The file of a preset name, or no file for a name that would leave its folder.
-juce::File presetFile (QuillfenAudioProcessor& p, const juce::String& name)
-{
-    const auto stem = name.endsWith (localSuffix) ? name.dropLastCharacters (localSuffix.length()) : name;
-    if (! PresetFiles::isSafeName (stem))
-        return {};
-    return juce::File (p.getFullPathOfPreset (name));
-}
-
-juce::File defaultPresetFile (QuillfenAudioProcessor& p)
-{
-    return p.getPresetDir (0).getChildFile (defaultPresetName + ".json");
-}
-
-// Loads the neighbour of the current preset when it is in the same group.
-void stepInGroup (QuillfenAudioProcessor& p, bool forward)
-{
-    juce::String target;
-    {
-        const juce::ScopedLock lock (p.presetLock);
-        const auto current = p.userPresets.find (p.currentUserPreset);
-        if (current == p.userPresets.end())
-            return;
-        if (forward && std::next (current) != p.userPresets.end())
-            target = *std::next (current);
-        else if (! forward && current != p.userPresets.begin())
-            target = *std::prev (current);
-        if (target.isEmpty() || groupPrefix (target) != groupPrefix (*current))
-            return;
-    }
-    p.loadUserPreset (target, 0);
-}
 } // namespace
 
+PresetLibrary::PresetLibrary (PluginControl& controlToUse, juce::AudioProcessor::WrapperType wrapperType)
+    : control (controlToUse),
+      standalone (wrapperType == juce::AudioProcessor::wrapperType_Standalone),
+      factoryPresetDir (PresetFiles::factoryFolder (wrapperType))
+{
+}
+
+PresetLibrary::~PresetLibrary()
+{
+    if (sCloudScanner != nullptr)
+        sCloudScanner->remove_callback_client (this);
+}
+
 //==============================================================================
-juce::File QuillfenAudioProcessor::getPresetDir (int localOnly)
+juce::File PresetLibrary::getPresetDir (int localOnly)
 {
     if (localOnly == 0 && iCloudContainerPath.size() > 1)
         return juce::File (juce::String::fromUTF8 (iCloudContainerPath.c_str()));
@@ -130,27 +80,53 @@ juce::File QuillfenAudioProcessor::getPresetDir (int localOnly)
     return folder;
 }
 
-juce::String QuillfenAudioProcessor::getFullPathOfPreset (const juce::String& name)
+juce::String PresetLibrary::getFullPathOfPreset (const juce::String& name)
 {
     if (name.endsWith (localSuffix))
         return getPresetDir (1).getFullPathName() + "/" + name.substring (0, name.lastIndexOfIgnoreCase (localSuffix)) + ".json";
     return getPresetDir (0).getFullPathName() + "/" + name + ".json";
 }
 
-int QuillfenAudioProcessor::getUserPresetIndx (const juce::String& name) const
+int PresetLibrary::getUserPresetIndx (const juce::String& name) const
 {
     const juce::ScopedLock lock (presetLock);
+    return indexOf (name);
+}
+
+int PresetLibrary::indexOf (const juce::String& name) const
+{
     const auto found = userPresets.find (name);
     return found != userPresets.end() ? (int) std::distance (userPresets.begin(), found) : -1;
 }
 
-void QuillfenAudioProcessor::scanPresetFolders()
+// The file of a preset name, or no file for a name that would leave its folder.
+juce::File PresetLibrary::presetFile (const juce::String& name)
+{
+    const auto stem = name.endsWith (localSuffix) ? name.dropLastCharacters (localSuffix.length()) : name;
+    if (! PresetFiles::isSafeName (stem))
+        return {};
+    return juce::File (getFullPathOfPreset (name));
+}
+
+juce::File PresetLibrary::defaultPresetFile()
+{
+    return getPresetDir (0).getChildFile (defaultPresetName + ".json");
+}
+
+void PresetLibrary::setCurrentPreset (const juce::String& name, int index)
+{
+    const juce::ScopedLock lock (presetLock);
+    currentUserPreset = name;
+    currentPresetIndex = index;
+}
+
+void PresetLibrary::scanPresetFolders()
 {
     iCloudEnabled = getCloudDocService()->identityPresent() ? 1 : 0;
-    Diagnostics::print ("\nQuillfen iCloud : token = %d  \n", iCloudEnabled);
+    Diagnostics::print ("\nQuillfen iCloud : token = %d  \n", iCloudEnabled.load());
 
     std::set<juce::String> names;
-    if (! isStandaloneApplication())
+    if (! standalone)
     {
         iCloudEnabled = 1;
         const auto cloudFolder = getPresetDir (0);
@@ -166,15 +142,17 @@ void QuillfenAudioProcessor::scanPresetFolders()
 
     const juce::ScopedLock lock (presetLock);
     userPresets = std::move (names);
+    currentPresetIndex = indexOf (currentUserPreset);
 }
 
-int QuillfenAudioProcessor::loadUserPreset (const juce::String& name, int fromHost)
+//==============================================================================
+int PresetLibrary::loadUserPreset (const juce::String& name, int fromHost)
 {
     const int position = getUserPresetIndx (name);
     if (position < 0)
         return 0;
 
-    const auto file = presetFile (*this, name);
+    const auto file = presetFile (name);
     if (! file.existsAsFile())
     {
         Diagnostics::notice ("\nQuillfen : selected preset %s does NOT exists !\n", name.toRawUTF8());
@@ -183,110 +161,124 @@ int QuillfenAudioProcessor::loadUserPreset (const juce::String& name, int fromHo
 
     juce::MemoryBlock data;
     file.loadFileAsData (data);
-    const auto kept = midiSettingsOf (*this);
-
     if (data.getSize() >= 2)
     {
         if (fromHost == 0)
             loadingUserPreset = 1;
-        setStateInformation (data.getData(), (int) data.getSize());
+        control.restorePreset (data);
     }
 
-    setCurrentPreset (*this, name, position);
-    restoreMidiSettings (*this, kept);
+    setCurrentPreset (name, position);
     presetModified = 0;
 
     if (fromHost == 0)
-        updateHostDisplay();
+        control.programListChanged();
     return 0;
 }
 
-void QuillfenAudioProcessor::writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment)
+void PresetLibrary::writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment)
 {
-    const auto file = presetFile (*this, name);
+    const auto file = presetFile (name);
     if (file == juce::File())
     {
         Diagnostics::notice ("\nQuillfen preset name : \"%s\" is no valid file name, nothing saved !!!!\n", name.toRawUTF8());
         return;
     }
 
-    // The record carries the new name and texts, so they are set first and put
-    // back when the file cannot be written.
-    const juce::ScopedLock lock (presetLock);
-    const bool listed = userPresets.count (name) != 0;
-    const auto before = std::make_tuple (currentUserPreset, presetMadeBy, presetComment);
-
-    if (! listed)
-        currentUserPreset = name;
-    if (madeBy != nullptr)
-        presetMadeBy = *madeBy;
-    if (comment != nullptr)
-        presetComment = *comment;
-
-    juce::MemoryBlock record;
-    getStateInformation (record);
-    if (! PresetFiles::replaceAtomically (file, record))
+    // The record carries the new name and texts; they become current once the file is written.
+    bool listed = false;
+    PresetTexts texts;
     {
-        std::tie (currentUserPreset, presetMadeBy, presetComment) = before;
+        const juce::ScopedLock lock (presetLock);
+        listed = userPresets.count (name) != 0;
+        texts = { listed ? currentUserPreset : name,
+                  comment != nullptr ? *comment : presetComment,
+                  madeBy != nullptr ? *madeBy : presetMadeBy };
+    }
+
+    if (! PresetFiles::replaceAtomically (file, control.saveState (texts)))
+    {
         Diagnostics::notice (listed ? "\nQuillfen preset file : %s could NOT be written !!!!\n"
                                     : "\nQuillfen preset file : %s could NOT be created !!!!\n",
                              file.getFullPathName().toRawUTF8());
         return;
     }
 
-    if (! listed)
     {
-        userPresets.insert (name);
-        currentPresetIndex = getUserPresetIndx (name);
+        const juce::ScopedLock lock (presetLock);
+        currentUserPreset = texts.name;
+        presetComment = texts.comment;
+        presetMadeBy = texts.madeBy;
+        if (! listed)
+        {
+            userPresets.insert (name);
+            currentPresetIndex = indexOf (name);
+        }
     }
     presetModified = 0;
 }
 
-void QuillfenAudioProcessor::loadNextUserPreset()
+// Loads the neighbour of the current preset when it is in the same group.
+void PresetLibrary::stepInGroup (bool forward)
 {
-    stepInGroup (*this, true);
+    juce::String target;
+    {
+        const juce::ScopedLock lock (presetLock);
+        const auto current = userPresets.find (currentUserPreset);
+        if (current == userPresets.end())
+            return;
+        if (forward && std::next (current) != userPresets.end())
+            target = *std::next (current);
+        else if (! forward && current != userPresets.begin())
+            target = *std::prev (current);
+        if (target.isEmpty() || groupPrefix (target) != groupPrefix (*current))
+            return;
+    }
+    loadUserPreset (target, 0);
 }
 
-void QuillfenAudioProcessor::loadPrevUserPreset()
+void PresetLibrary::loadNextUserPreset()
 {
-    stepInGroup (*this, false);
+    stepInGroup (true);
 }
 
-void QuillfenAudioProcessor::loadDefault()
+void PresetLibrary::loadPrevUserPreset()
+{
+    stepInGroup (false);
+}
+
+void PresetLibrary::loadDefault()
 {
     juce::MemoryBlock data;
-    const auto file = defaultPresetFile (*this);
+    const auto file = defaultPresetFile();
     if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() < 2)
         return;
 
-    setStateInformation (data.getData(), (int) data.getSize());
-    setCurrentPreset (*this, {}, -1);
+    control.restoreState (data);
+    setCurrentPreset ({}, -1);
 }
 
-void QuillfenAudioProcessor::saveCurrentPreset()
+void PresetLibrary::saveCurrentPreset()
 {
-    const auto name = [this] { const juce::ScopedLock lock (presetLock); return currentUserPreset; }();
-    if (name.isNotEmpty())
+    if (const auto name = getPresetTexts().name; name.isNotEmpty())
         writeUserPreset (name, nullptr, nullptr);
 }
 
-void QuillfenAudioProcessor::saveAsDefault()
+void PresetLibrary::saveAsDefault()
 {
-    const auto file = defaultPresetFile (*this);
-    juce::MemoryBlock record;
-    getStateInformation (record);
-    if (! PresetFiles::replaceAtomically (file, record))
+    const auto file = defaultPresetFile();
+    if (! PresetFiles::replaceAtomically (file, control.saveState (getPresetTexts())))
     {
         Diagnostics::notice ("\nQuillfen default file : %s could NOT be created !!!!\n", file.getFullPathName().toRawUTF8());
         return;
     }
-    setCurrentPreset (*this, {}, -1);
+    setCurrentPreset ({}, -1);
 }
 
-void QuillfenAudioProcessor::resetToDefault()
+void PresetLibrary::resetToDefault()
 {
     for (const auto& [index, def] : sParameterDefs)
-        setParameterValue (index, def.defaultValue, 0);
+        control.setParameterValue (index, def.defaultValue, 0);
 
     {
         const juce::ScopedLock lock (presetLock);
@@ -297,19 +289,21 @@ void QuillfenAudioProcessor::resetToDefault()
     loadDefault();
 }
 
-void QuillfenAudioProcessor::removeCurrentPreset()
+void PresetLibrary::removeCurrentPreset()
 {
-    const juce::ScopedLock lock (presetLock);
-    if (currentPresetIndex < 0)
-        return;
-
     // A restored project may name a preset that is not listed while the index still
     // points at another one: only the preset that is current by name is removed.
-    const auto name = nameAt (userPresets, currentPresetIndex);
-    if (name.isEmpty() || name != currentUserPreset)
-        return;
+    juce::String name;
+    {
+        const juce::ScopedLock lock (presetLock);
+        if (currentPresetIndex < 0)
+            return;
+        name = nameAt (userPresets, currentPresetIndex);
+        if (name.isEmpty() || name != currentUserPreset)
+            return;
+    }
 
-    const auto file = presetFile (*this, name);
+    const auto file = presetFile (name);
     if (! file.existsAsFile())
         return;
     if (! file.deleteFile())
@@ -318,22 +312,24 @@ void QuillfenAudioProcessor::removeCurrentPreset()
         return;
     }
 
-    userPresets.erase (name);
-    currentPresetIndex = -1;
-    currentUserPreset = {};
+    {
+        const juce::ScopedLock lock (presetLock);
+        userPresets.erase (name);
+        currentPresetIndex = -1;
+        currentUserPreset = {};
+    }
     presetModified = 0;
 }
 
-void QuillfenAudioProcessor::copyFactoryPresets()
+void PresetLibrary::copyFactoryPresets()
 {
     auto sources = factoryPresetDir.findChildFiles (juce::File::findFiles, false, "*.json");
     sources.sort();
 
-    const juce::ScopedLock lock (presetLock);
     for (const auto& source : sources)
     {
         const auto name = source.getFileNameWithoutExtension();
-        const auto destination = presetFile (*this, name);
+        const auto destination = presetFile (name);
         if (name == defaultPresetName || destination == juce::File())
             continue;
 
@@ -342,7 +338,7 @@ void QuillfenAudioProcessor::copyFactoryPresets()
         const bool samePath = destination.getFullPathName().equalsIgnoreCase (source.getFullPathName());
         const bool copied = samePath || (source.loadFileAsData (data) && PresetFiles::replaceAtomically (destination, data));
 
-        if (userPresets.count (name) != 0)
+        if (getUserPresetIndx (name) >= 0)
             continue;
         if (! copied)
         {
@@ -350,9 +346,11 @@ void QuillfenAudioProcessor::copyFactoryPresets()
                                  destination.getFullPathName().toRawUTF8());
             return;
         }
+
+        const juce::ScopedLock lock (presetLock);
         userPresets.insert (name);
         currentUserPreset = name;
-        currentPresetIndex = getUserPresetIndx (name);
+        currentPresetIndex = indexOf (name);
     }
 }
 
@@ -360,19 +358,19 @@ void QuillfenAudioProcessor::copyFactoryPresets()
 // Host programs. Hosts may ask from any thread: reads take the preset lock, and a
 // program choice off the message thread is carried over to it.
 
-int QuillfenAudioProcessor::getNumPrograms()
+int PresetLibrary::getNumPrograms() const
 {
     const juce::ScopedLock lock (presetLock);
     return (int) userPresets.size();
 }
 
-int QuillfenAudioProcessor::getCurrentProgram()
+int PresetLibrary::getCurrentProgram() const
 {
     const juce::ScopedLock lock (presetLock);
-    return juce::jmax (0, getUserPresetIndx (currentUserPreset));
+    return juce::jmax (0, indexOf (currentUserPreset));
 }
 
-void QuillfenAudioProcessor::setCurrentProgram (int index)
+void PresetLibrary::setCurrentProgram (int index)
 {
     if (! onMessageThread())
     {
@@ -381,11 +379,42 @@ void QuillfenAudioProcessor::setCurrentProgram (int index)
     }
 
     loadUserPreset (getProgramName (index), 1);
-    refreshEditor();
+    control.refreshEditor();
 }
 
-const juce::String QuillfenAudioProcessor::getProgramName (int index)
+juce::String PresetLibrary::getProgramName (int index) const
 {
     const juce::ScopedLock lock (presetLock);
     return nameAt (userPresets, index);
+}
+
+//==============================================================================
+std::set<juce::String> PresetLibrary::getUserPresets() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return userPresets;
+}
+
+PresetTexts PresetLibrary::getPresetTexts() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return { currentUserPreset, presetComment, presetMadeBy };
+}
+
+int PresetLibrary::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetIndex;
+}
+
+void PresetLibrary::restoreTexts (const PresetTexts& texts)
+{
+    const juce::ScopedLock lock (presetLock);
+    currentUserPreset = texts.name;
+    if (currentUserPreset.isNotEmpty())
+        if (const int index = indexOf (currentUserPreset); index >= 0)
+            currentPresetIndex = index;
+
+    presetComment = texts.comment;
+    presetMadeBy = texts.madeBy;
 }

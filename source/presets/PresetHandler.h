@@ -1,9 +1,13 @@
 #pragma once
 
+#include "support/PluginControl.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
+#include <set>
+#include <string>
 
 // File helpers of the preset folders.
 namespace PresetFiles
@@ -42,4 +46,95 @@ private:
 
     std::function<void (int)> apply;
     std::atomic<int> pending { 0 };
+};
+
+// The preset list and the current preset, as one owner on behalf of a plug-in
+// instance: listing, saving, loading, stepping within groups, removing, the default
+// preset, the factory presets, the host's program view and the cloud folder's list.
+// Preset operations run on the message thread; the host's program calls and the
+// state record's save may read from other threads, so the list and the current
+// preset are guarded by one lock, held only to read or publish, never across file work.
+class PresetLibrary
+{
+public:
+    PresetLibrary (PluginControl& control, juce::AudioProcessor::WrapperType wrapperType);
+    ~PresetLibrary();
+
+    // Lists both preset folders; the cloud folder only in a plug-in.
+    void scanPresetFolders();
+    juce::File getPresetDir (int localOnly);
+    juce::String getFullPathOfPreset (const juce::String& name);
+    int getUserPresetIndx (const juce::String& name) const;
+
+    // Returns -1 for a listed name whose file is missing, else 0. fromHost 1: the
+    // host chose it, so neither the host nor the vendor extension is told.
+    int loadUserPreset (const juce::String& name, int fromHost);
+    // A null text keeps the current one.
+    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
+    void loadNextUserPreset();
+    void loadPrevUserPreset();
+    void loadDefault();
+    void saveCurrentPreset();
+    void saveAsDefault();
+    void resetToDefault();
+    void removeCurrentPreset();
+    void copyFactoryPresets();
+
+    // The host's program view: the list in its order.
+    int getNumPrograms() const;
+    int getCurrentProgram() const;
+    // From any thread; the load itself runs on the message thread.
+    void setCurrentProgram (int index);
+    juce::String getProgramName (int index) const;
+
+    // The cloud folder: the container lookup, its report and the list rebuild on every change.
+    void startCloudLookup();
+    void get_iCloudContainerCallback (const std::string& path);
+    void rebuildCloudPresetList (const std::set<std::string>& paths);
+
+    // Consistent copies, from any thread.
+    std::set<juce::String> getUserPresets() const;
+    PresetTexts getPresetTexts() const;
+    int getCurrentPresetIndex() const;
+    bool isCloudEnabled() const noexcept { return iCloudEnabled != 0; }
+    bool isPresetModified() const noexcept { return presetModified != 0; }
+    // As the cloud service reported it; empty until then. Message thread.
+    const std::string& getCloudContainerPath() const noexcept { return iCloudContainerPath; }
+
+    // Where copyFactoryPresets reads: the Resources folder beside the plug-in binary
+    // unless set otherwise.
+    void setFactoryPresetDir (const juce::File& folder) { factoryPresetDir = folder; }
+
+    // A restored state record's texts; an empty name keeps the current index.
+    void restoreTexts (const PresetTexts& texts);
+    // Marks the preset modified; true for the first change since a load or save.
+    bool markModified() noexcept { return presetModified.exchange (1) == 0; }
+    void clearModified() noexcept { presetModified = 0; }
+
+    // Set by a load the plug-in itself started; the state restore reads and clears it.
+    int loadingUserPreset = 0;
+
+private:
+    juce::File presetFile (const juce::String& name);
+    juce::File defaultPresetFile();
+    void setCurrentPreset (const juce::String& name, int index);
+    int indexOf (const juce::String& name) const; // with the lock held
+    void stepInGroup (bool forward);
+
+    PluginControl& control;
+    const bool standalone;
+    juce::File factoryPresetDir;
+
+    std::set<juce::String> userPresets;
+    int currentPresetIndex = -1;
+    std::atomic<int> presetModified { 0 };
+    juce::String currentUserPreset, presetComment, presetMadeBy;
+    std::atomic<int> iCloudEnabled { 0 };
+    std::string iCloudContainerPath;
+    juce::CriticalSection presetLock;
+
+    DeferredProgramChange deferredProgramChange { [this] (int index) { setCurrentProgram (index); } };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetLibrary)
+    JUCE_DECLARE_NON_COPYABLE (PresetLibrary)
 };

@@ -105,8 +105,18 @@ TEST_F (Frame, CreatesItsEditorAndRefreshesItOnRequest)
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     juce::Graphics g (image);
     editor->paintEntireComponent (g, false);
+
+    // The header shows the preset's name only once the refresh has reached the editor.
+    const auto* title = dynamic_cast<juce::Label*> (editor->findChildWithID ("title"));
+    ASSERT_NE (title, nullptr);
+    processor->getPresetLibrary().restoreTexts ({ "Pads:Glass", {}, {} });
+    EXPECT_EQ (title->getText(), "Quillfen");
+
     processor->refreshEditor();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (title->getText() == "Quillfen" && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (title->getText(), "Quillfen  -  Pads:Glass");
     processor->editorBeingDeleted (editor.get());
 }
 
@@ -126,9 +136,9 @@ TEST_F (StandaloneFrame, FirstStartReadsZeroForEveryMidiSetting)
 {
     QuillfenAudioProcessor processor;
     ASSERT_TRUE (processor.isStandaloneApplication());
-    EXPECT_EQ (processor.midiChannel, 0);
-    EXPECT_EQ (processor.midiProgChangeMode, 0);
-    EXPECT_EQ (processor.midiCCReceiveMode, 0);
+    EXPECT_EQ (processor.getMidiControl().midiChannel, 0);
+    EXPECT_EQ (processor.getMidiControl().midiProgChangeMode, 0);
+    EXPECT_EQ (processor.getMidiControl().midiCCReceiveMode, 0);
 }
 
 TEST_F (StandaloneFrame, ReadsStoredSettingsAndWritesTheModesBack)
@@ -137,9 +147,9 @@ TEST_F (StandaloneFrame, ReadsStoredSettingsAndWritesTheModesBack)
     UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", 1);
 
     QuillfenAudioProcessor processor;
-    EXPECT_EQ (processor.midiChannel, -1);
-    EXPECT_EQ (processor.midiProgChangeMode, 0);
-    EXPECT_EQ (processor.midiCCReceiveMode, 1);
+    EXPECT_EQ (processor.getMidiControl().midiChannel, -1);
+    EXPECT_EQ (processor.getMidiControl().midiProgChangeMode, 0);
+    EXPECT_EQ (processor.getMidiControl().midiCCReceiveMode, 1);
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (UserPreferences::storeFile().loadFileAsString().contains ("kAppPrefMidiProgChangeMode"));

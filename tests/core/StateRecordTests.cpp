@@ -66,12 +66,11 @@ TEST_F (StateRecord, RoundTripRestoresEveryValueAndText)
 {
     processor->setParameterValue (ParamIndex::Wah_Freq, 1234.5f);
     processor->setParameterValue (ParamIndex::Trem_Thresh, -33.3f);
-    processor->presetComment = juce::String::fromUTF8 ("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9\xe2\x80\x94 \"quoted\"\nline two");
-    processor->presetMadeBy = "Ana";
-    processor->currentUserPreset = "Pads:Glass";
+    processor->getPresetLibrary().restoreTexts (
+        { "Pads:Glass", juce::String::fromUTF8 ("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9\xe2\x80\x94 \"quoted\"\nline two"), "Ana" });
     processor->pluginResizedW = 900;
     processor->pluginResizedH = 700;
-    processor->midiChannel = 4;
+    processor->getMidiControl().midiChannel = 4;
     const auto text = stateText();
     ASSERT_TRUE (parse (text).isObject());
 
@@ -79,13 +78,13 @@ TEST_F (StateRecord, RoundTripRestoresEveryValueAndText)
     other.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
     for (const auto& [index, def] : sParameterDefs)
         EXPECT_EQ (other.getParameterValue (index), processor->getParameterValue (index)) << def.name;
-    EXPECT_EQ (other.presetComment, processor->presetComment);
-    EXPECT_EQ (other.presetMadeBy, "Ana");
-    EXPECT_EQ (other.currentUserPreset, "Pads:Glass");
+    EXPECT_EQ (other.getPresetLibrary().getPresetTexts().comment, processor->getPresetLibrary().getPresetTexts().comment);
+    EXPECT_EQ (other.getPresetLibrary().getPresetTexts().madeBy, "Ana");
+    EXPECT_EQ (other.getPresetLibrary().getPresetTexts().name, "Pads:Glass");
     EXPECT_EQ (other.pluginResizedW, 900);
     EXPECT_EQ (other.pluginResizedH, 700);
-    EXPECT_EQ (other.midiChannel, 4);
-    EXPECT_EQ (other.presetModified, 0);
+    EXPECT_EQ (other.getMidiControl().midiChannel, 4);
+    EXPECT_FALSE (other.getPresetLibrary().isPresetModified());
 }
 
 TEST_F (StateRecord, OldRecordsStoreNormalisedValues)
@@ -140,15 +139,14 @@ TEST_F (StateRecord, BrokenRecordsRestoreDefaults)
     {
         processor->setParameterValue (ParamIndex::Wah_Freq, 999.0f);
         processor->BPM_From_DAW_Control = 0;
-        processor->presetComment = "old";
-        processor->currentUserPreset = "kept";
+        processor->getPresetLibrary().restoreTexts ({ "kept", "old", {} });
         processor->channelWeights[5] = 0.3f;
         processor->setStateInformation (text.data(), (int) text.size());
 
         EXPECT_EQ (processor->getParameterValue (ParamIndex::Wah_Freq), 2500.0f) << text;
         EXPECT_EQ (processor->BPM_From_DAW_Control, 1);
-        EXPECT_EQ (processor->presetComment, "");
-        EXPECT_EQ (processor->currentUserPreset, "kept");
+        EXPECT_EQ (processor->getPresetLibrary().getPresetTexts().comment, "");
+        EXPECT_EQ (processor->getPresetLibrary().getPresetTexts().name, "kept");
         EXPECT_EQ (processor->channelWeights[5], 0.3f);
         EXPECT_EQ (processor->pluginResizedW, 0);
     }
@@ -176,10 +174,10 @@ TEST_F (StateRecord, OutOfRangeValuesAreLimitedToTheRange)
 TEST_F (StateRecord, RestoreStoresTheMidiModesInThePreferences)
 {
     restore (record ("\"midi_progr_change_mode\": 2, \"midi_CC_receive_mode\": 1, \"midi_receive_from_DAW\": 1"));
-    EXPECT_EQ (processor->midiProgChangeMode, 2);
-    EXPECT_EQ (processor->midiCCReceiveMode, 1);
-    EXPECT_EQ (processor->midiReceiveFromDAW, 1);
-    EXPECT_EQ (processor->midiChannel, 0);
+    EXPECT_EQ (processor->getMidiControl().midiProgChangeMode, 2);
+    EXPECT_EQ (processor->getMidiControl().midiCCReceiveMode, 1);
+    EXPECT_EQ (processor->getMidiControl().midiReceiveFromDAW, 1);
+    EXPECT_EQ (processor->getMidiControl().midiChannel, 0);
 }
 
 TEST (StandaloneStateRecord, LeavesTheMidiKeysOut)
@@ -189,7 +187,7 @@ TEST (StandaloneStateRecord, LeavesTheMidiKeysOut)
     QuillfenAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    processor.midiChannel = 5;
+    processor.getMidiControl().midiChannel = 5;
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     const auto text = block.toString();
@@ -198,8 +196,8 @@ TEST (StandaloneStateRecord, LeavesTheMidiKeysOut)
 
     const juce::String withMidi = "{\"midi_progr_change_channel\": 9, \"midi_progr_change_mode\": 1}";
     processor.setStateInformation (withMidi.toRawUTF8(), (int) withMidi.getNumBytesAsUTF8());
-    EXPECT_EQ (processor.midiChannel, 5);
-    EXPECT_EQ (processor.midiProgChangeMode, 0);
+    EXPECT_EQ (processor.getMidiControl().midiChannel, 5);
+    EXPECT_EQ (processor.getMidiControl().midiProgChangeMode, 0);
 }
 
 TEST_F (StateRecord, GetStateInsertsBeforeExistingBytes)

@@ -117,9 +117,9 @@ TEST_F (VendorExtension, OwnPresetLoadsSendTheirMetadata)
     for (const auto& c : cases)
     {
         host.calls.clear();
-        processor->loadingUserPreset = 1;
+        processor->getPresetLibrary().loadingUserPreset = 1;
         restore (juce::String (R"({"currentUserPreset": ")") + c.preset + "\"}");
-        EXPECT_EQ (processor->loadingUserPreset, 0);
+        EXPECT_EQ (processor->getPresetLibrary().loadingUserPreset, 0);
         ASSERT_EQ (host.calls.size(), 1u) << c.preset;
 
         const auto& call = host.calls[0];
@@ -149,10 +149,10 @@ TEST_F (VendorExtension, NothingIsSentOnTheHostsOwnRestoreOrForShortNames)
     restore (R"({"currentUserPreset": "Warm"})"); // no callback yet
     processor->handleVstHostCallbackAvailable (host.callback());
     restore (R"({"currentUserPreset": "Warm"})");
-    processor->loadingUserPreset = 1;
+    processor->getPresetLibrary().loadingUserPreset = 1;
     restore (R"({"currentUserPreset": "W"})");
     EXPECT_TRUE (host.calls.empty());
-    EXPECT_EQ (processor->loadingUserPreset, 0);
+    EXPECT_EQ (processor->getPresetLibrary().loadingUserPreset, 0);
 }
 
 TEST_F (VendorExtension, LongNamesUseTheLengthFormsHostsExpect)
@@ -171,7 +171,7 @@ TEST_F (VendorExtension, LongNamesUseTheLengthFormsHostsExpect)
     for (const auto& c : cases)
     {
         host.calls.clear();
-        processor->currentUserPreset = juce::String::repeatedString ("w", (int) c.length);
+        editPresetTexts (*processor, [&] (PresetTexts& t) { t.name = juce::String::repeatedString ("w", (int) c.length); });
         processor->sendPresetMetadata();
         ASSERT_EQ (host.calls.size(), 1u);
         const auto& bytes = host.calls[0].bytes;

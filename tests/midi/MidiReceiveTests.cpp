@@ -18,13 +18,13 @@ using MidiReceive = MidiFixture;
 TEST_F (MidiReceive, HostPathDeliversOnlyWhenChosenAndAlwaysEmptiesTheBuffer)
 {
     prepare (2, 2, 0);
-    processor->midiProgChangeMode = 1;
+    processor->getMidiControl().midiProgChangeMode = 1;
 
     for (const int fromHost : { 1, 0 })
     {
         Diagnostics::Capture capture;
-        processor->midiReceiveFromDAW = fromHost;
-        processor->noteVelocity = 0;
+        processor->getMidiControl().midiReceiveFromDAW = fromHost;
+        processor->getMidiControl().noteVelocity = 0;
         auto audio = makeBlock (64);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::programChange (1, 3), 10);
@@ -32,7 +32,7 @@ TEST_F (MidiReceive, HostPathDeliversOnlyWhenChosenAndAlwaysEmptiesTheBuffer)
         processor->processBlock (audio, midi);
 
         EXPECT_TRUE (midi.isEmpty()) << fromHost;
-        EXPECT_EQ (processor->noteVelocity, fromHost ? 90 : 0);
+        EXPECT_EQ (processor->getMidiControl().noteVelocity, fromHost ? 90 : 0);
         pump();
         EXPECT_EQ (countContaining (capture.printed(), "Quillfen received Program Change : c0  on chan 0 : 3  \n"), fromHost);
     }
@@ -40,21 +40,21 @@ TEST_F (MidiReceive, HostPathDeliversOnlyWhenChosenAndAlwaysEmptiesTheBuffer)
 
 TEST_F (MidiReceive, HostEventsOfOneByteReadZeroDataBytes)
 {
-    processor->midiReceiveFromDAW = 1;
+    processor->getMidiControl().midiReceiveFromDAW = 1;
     Diagnostics::Capture capture;
     juce::MidiBuffer midi;
     const std::uint8_t start = 0xFA;
     midi.addEvent (&start, 1, 0);
-    processor->handleHostMidi (midi);
+    processor->getMidiControl().handleHostMidi (midi);
     pump();
     EXPECT_EQ (capture.printed(), std::vector<std::string> { "Quillfen received Midi : f0  on chan 10  0  0 \n" });
 }
 
 TEST_F (MidiReceive, HostPathNeitherAllocatesNorWaitsForTheHandlers)
 {
-    processor->midiReceiveFromDAW = 1;
-    processor->midiCCReceiveMode = 1;
-    processor->midiProgChangeMode = 1;
+    processor->getMidiControl().midiReceiveFromDAW = 1;
+    processor->getMidiControl().midiCCReceiveMode = 1;
+    processor->getMidiControl().midiProgChangeMode = 1;
     juce::MidiBuffer midi;
     midi.ensureSize (256);
     const auto fill = [&midi]
@@ -64,11 +64,11 @@ TEST_F (MidiReceive, HostPathNeitherAllocatesNorWaitsForTheHandlers)
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 64), 2);
     };
     fill();
-    processor->handleHostMidi (midi); // the first hand-off posts the message-thread wake-up
+    processor->getMidiControl().handleHostMidi (midi); // the first hand-off posts the message-thread wake-up
     fill();
 
     ScopedAllocationCounter allocations;
-    processor->handleHostMidi (midi);
+    processor->getMidiControl().handleHostMidi (midi);
     EXPECT_EQ (allocations.getCount(), 0);
     EXPECT_EQ (processor->getParameterValue (ParamIndex::Phaser_On), 0.0f) << "controllers wait for the message thread";
     pump();
@@ -77,19 +77,19 @@ TEST_F (MidiReceive, HostPathNeitherAllocatesNorWaitsForTheHandlers)
 
 TEST_F (MidiReceive, ChannelFilterNotesAndAllNotesOff)
 {
-    processor->midiChannel = 3;
+    processor->getMidiControl().midiChannel = 3;
     processor->midiReceiveCallback (0x90, 0, 60, 100);
-    EXPECT_EQ (processor->noteVelocity, 0) << "other channel";
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 0) << "other channel";
     processor->midiReceiveCallback (0x90, 3, 60, 100);
-    EXPECT_EQ (processor->noteVelocity, 100);
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 100);
     processor->midiReceiveCallback (0x90, 3, 60, 0);
-    EXPECT_EQ (processor->noteVelocity, 0) << "note-on with velocity 0 is a note-off";
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 0) << "note-on with velocity 0 is a note-off";
 
-    processor->midiCCReceiveMode = 1;
+    processor->getMidiControl().midiCCReceiveMode = 1;
     processor->midiReceiveCallback (0x90, 3, 60, 100);
     Diagnostics::Capture capture;
     processor->midiReceiveCallback (0xB0, 3, 123, 0);
-    EXPECT_EQ (processor->noteVelocity, 0) << "all notes off";
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 0) << "all notes off";
     pump();
     EXPECT_EQ (countContaining (capture.printed(), "Control Change"), 0) << "all notes off is no controller";
 }
@@ -98,9 +98,9 @@ TEST_F (MidiReceive, WahControllerIsKeptEvenWithControllersOff)
 {
     Diagnostics::Capture capture;
     processor->midiReceiveCallback (0xB0, 5, 1, 77);
-    EXPECT_EQ (processor->wahControllerValue, 77);
+    EXPECT_EQ (processor->getMidiControl().wahControllerValue, 77);
     processor->midiReceiveCallback (0xB0, 5, 1, 300); // malformed data byte
-    EXPECT_EQ (processor->wahControllerValue, 127);
+    EXPECT_EQ (processor->getMidiControl().wahControllerValue, 127);
     pump();
     EXPECT_EQ (countContaining (capture.printed(), "Control Change"), 0);
     EXPECT_EQ (countContaining (capture.printed(), "Quillfen received Midi : b0  on chan 5  1  77 \n"), 1);
@@ -108,7 +108,7 @@ TEST_F (MidiReceive, WahControllerIsKeptEvenWithControllersOff)
 
 TEST_F (MidiReceive, EffectSwitchControllerSetsAndToggles)
 {
-    processor->midiCCReceiveMode = 1;
+    processor->getMidiControl().midiCCReceiveMode = 1;
     const struct { int value; float expected; } steps[] { { 127, 1.0f }, { 0, 0.0f }, { 64, 1.0f }, { 64, 0.0f }, { 1, 1.0f } };
     for (const auto& step : steps)
     {
@@ -120,8 +120,8 @@ TEST_F (MidiReceive, EffectSwitchControllerSetsAndToggles)
 
 TEST_F (MidiReceive, HandlersRunOnTheMessageThreadInArrivalOrder)
 {
-    processor->midiCCReceiveMode = 1;
-    processor->midiProgChangeMode = 2;
+    processor->getMidiControl().midiCCReceiveMode = 1;
+    processor->getMidiControl().midiProgChangeMode = 2;
     Diagnostics::Capture capture;
 
     std::thread receiveThread ([this]

@@ -39,7 +39,7 @@ TEST_F (MidiSystemInput, ConnectsOnlySourcesWithANameAndFollowsAddedSources)
     midi->notifyAll (MIDINotification::objectAdded);
     EXPECT_EQ (midi->connected, (std::vector<MIDIEndpointRef> { keys, pads }));
 
-    processor->disconnectMidiSources();
+    processor->getMidiControl().disconnectMidiSources();
     EXPECT_TRUE (midi->connected.empty());
     EXPECT_EQ (midi->ports.size(), 1u) << "the port and destination stay";
     EXPECT_EQ (midi->destinations.size(), 1u);
@@ -49,15 +49,15 @@ TEST_F (MidiSystemInput, DataFromSourcesAndTheDestinationReachesTheProcessor)
 {
     processor->enableMidiReceive();
     FakeMidiPlatform::deliver (onlyPort(), { { 0x90, 60, 99 } });
-    EXPECT_EQ (processor->noteVelocity, 99);
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 99);
     FakeMidiPlatform::deliver (midi->destinations.begin()->second, { { 0xB0, 1, 42 }, { 0x80, 60, 0 } });
-    EXPECT_EQ (processor->wahControllerValue, 42);
-    EXPECT_EQ (processor->noteVelocity, 0);
+    EXPECT_EQ (processor->getMidiControl().wahControllerValue, 42);
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 0);
 }
 
 TEST_F (MidiSystemInput, HostPathSettingKeepsTheSystemInputClosed)
 {
-    processor->midiReceiveFromDAW = 1;
+    processor->getMidiControl().midiReceiveFromDAW = 1;
     processor->enableMidiReceive();
     EXPECT_TRUE (midi->clientNames.empty());
 }
@@ -76,7 +76,7 @@ TEST_F (MidiSystemInput, FailuresAreQuietExceptAMissingDestination)
     const auto number = std::to_string (QuillfenAudioProcessor::sNewInstancesCnt.load());
     EXPECT_EQ (capture.printed(), std::vector<std::string> { "\nCould not create QuillfenDest" + number });
     FakeMidiPlatform::deliver (onlyPort(), { { 0x90, 60, 80 } });
-    EXPECT_EQ (processor->noteVelocity, 80) << "the port works without a destination";
+    EXPECT_EQ (processor->getMidiControl().noteVelocity, 80) << "the port works without a destination";
 }
 
 TEST_F (MidiSystemInput, LaterInstancesNameTheirDestinationWithAHigherNumber)
@@ -125,17 +125,17 @@ TEST_F (MidiSystemInput, WhatOpensAndDisconnectsTheSystemInput)
 TEST_F (MidiSystemInput, SettingsAreStoredInThePreferences)
 {
     midi->addSource ("Keys");
-    processor->setMidiChannel (4);
+    processor->getMidiControl().setMidiChannel (4);
     EXPECT_TRUE (midi->clientNames.empty());
-    processor->setMidiCCReceiveMode (1);
+    processor->getMidiControl().setMidiCCReceiveMode (1);
     EXPECT_EQ (midi->connected.size(), 1u);
-    processor->setMidiReceiveFromDAW (true);
+    processor->getMidiControl().setMidiReceiveFromDAW (true);
     EXPECT_TRUE (midi->connected.empty());
-    processor->setMidiReceiveFromDAW (false);
+    processor->getMidiControl().setMidiReceiveFromDAW (false);
     EXPECT_EQ (midi->connected.size(), 1u) << "controllers are still on";
-    processor->setMidiProgChangeMode (2);
+    processor->getMidiControl().setMidiProgChangeMode (2);
 
-    EXPECT_EQ (processor->midiChannel, 4);
+    EXPECT_EQ (processor->getMidiControl().midiChannel, 4);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiChannel"), 4);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiCCReceiveMode"), 1);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 2);
@@ -152,8 +152,8 @@ TEST_F (MidiSystemInput, StandaloneReadsItsPreferencesAndOpensLater)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     ASSERT_TRUE (standalone->isStandaloneApplication());
 
-    EXPECT_EQ (standalone->midiProgChangeMode, 1);
-    EXPECT_EQ (standalone->midiChannel, 6);
+    EXPECT_EQ (standalone->getMidiControl().midiProgChangeMode, 1);
+    EXPECT_EQ (standalone->getMidiControl().midiChannel, 6);
     EXPECT_TRUE (midi->clientNames.empty()) << "opened from the message loop, not the constructor";
     pump();
     EXPECT_EQ (midi->clientNames.size(), 1u);

@@ -142,11 +142,11 @@ TEST_F (ParameterAccess, ClampsOutOfRangeValuesAndIgnoresNaN)
 TEST_F (ParameterAccess, FirstChangeAfterARestoreMarksThePresetModifiedAndRefreshesOnce)
 {
     restore ("{}");
-    EXPECT_EQ (processor->presetModified, 0);
+    EXPECT_FALSE (processor->getPresetLibrary().isPresetModified());
     const int before = processor->editorRefreshRequests;
 
     processor->setParameterValue (ParamIndex::Wah_Am, 10.0f);
-    EXPECT_EQ (processor->presetModified, 1);
+    EXPECT_TRUE (processor->getPresetLibrary().isPresetModified());
     EXPECT_EQ (processor->editorRefreshRequests, before + 2); // the listener's refresh and the first-change refresh
 
     processor->setParameterValue (ParamIndex::Wah_Am, 20.0f);

@@ -130,17 +130,18 @@ TEST_F (CloudPresetList, RebuildKeepsLocalNamesAndTheCurrentNameOfARemovedPreset
     auto p = makeProcessor();
     ASSERT_EQ (p->loadUserPreset ("Old", 0), 0);
 
-    p->iCloudContainerPath = "/cloud";
-    p->rebuildCloudPresetList ({ "/cloud/Bass.txt", "/cloud/sub/Deep.json", "/cloud/QuillfenDefault.json", "/cloud/b/Deep.json" });
+    const auto cloud = cloudDir().getFullPathName().toStdString();
+    p->getPresetLibrary().rebuildCloudPresetList ({ cloud + "/Bass.txt", cloud + "/sub/Deep.json",
+                                                    cloud + "/QuillfenDefault.json", cloud + "/b/Deep.json" });
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Bass", "Deep", "Mine.local" }));
-    EXPECT_EQ (p->currentUserPreset, "Old");
-    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Old");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), -1);
 
     // Listed by name alone, a cloud document is looked for directly in the folder.
     Diagnostics::Capture capture;
     EXPECT_EQ (p->loadUserPreset ("Bass", 0), -1);
     EXPECT_EQ (capture.countNoticesContaining ("selected preset Bass does NOT exists"), 1);
-    EXPECT_EQ (p->getFullPathOfPreset ("Deep"), "/cloud/Deep.json");
+    EXPECT_EQ (p->getFullPathOfPreset ("Deep"), cloudDir().getChildFile ("Deep.json").getFullPathName());
     EXPECT_EQ (p->getFullPathOfPreset ("Mine.local"), localDir().getChildFile ("Mine.json").getFullPathName());
 }
 
@@ -163,13 +164,13 @@ TEST_F (CloudPresetList, InstancesShareOneScannerAndAReportForADestroyedInstance
 
     auto first = makeProcessor();
     ASSERT_TRUE (pumpUntil ([&] { return sCloudScanner != nullptr; }));
-    EXPECT_EQ (first->iCloudContainerPath, service->folder);
+    EXPECT_EQ (first->getPresetLibrary().getCloudContainerPath(), service->folder);
     EXPECT_EQ (first->getPresetDir (0), folder);
     service->lastQuery->post (gathering, { { service->folder + "/Warm.json", true } });
     EXPECT_EQ (listed (*first), (std::vector<juce::String> { "Warm" }));
 
     auto second = makeProcessor();
-    ASSERT_TRUE (pumpUntil ([&] { return ! second->iCloudContainerPath.empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! second->getPresetLibrary().getCloudContainerPath().empty(); }));
     EXPECT_EQ (listed (*second), (std::vector<juce::String> { "Warm" }));
     EXPECT_EQ (service->queriesMade, 1);
 
@@ -180,7 +181,7 @@ TEST_F (CloudPresetList, InstancesShareOneScannerAndAReportForADestroyedInstance
 
     // A newcomer after the last client left gets the last list and a running query again.
     auto third = makeProcessor();
-    ASSERT_TRUE (pumpUntil ([&] { return ! third->iCloudContainerPath.empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! third->getPresetLibrary().getCloudContainerPath().empty(); }));
     EXPECT_EQ (listed (*third), (std::vector<juce::String> { "Warm" }));
     EXPECT_TRUE (sCloudScanner->isQueryRunning());
     third.reset();

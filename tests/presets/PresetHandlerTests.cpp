@@ -18,16 +18,16 @@ using PresetList = PresetFolders;
 TEST_F (PresetList, NoPresetFilesGiveAnEmptyProgramList)
 {
     auto p = makeProcessor();
-    EXPECT_EQ (p->iCloudEnabled, 1); // a plug-in creates its cloud stand-in folder
+    EXPECT_TRUE (p->getPresetLibrary().isCloudEnabled()); // a plug-in creates its cloud stand-in folder
     EXPECT_TRUE (cloudDir().isDirectory());
-    EXPECT_TRUE (p->userPresets.empty());
+    EXPECT_TRUE (p->getPresetLibrary().getUserPresets().empty());
     EXPECT_EQ (p->getNumPrograms(), 0);
     EXPECT_EQ (p->getCurrentProgram(), 0);
     EXPECT_EQ (p->getProgramName (0), "");
 
     p->loadNextUserPreset();
     p->loadPrevUserPreset();
-    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
 }
 
 TEST_F (PresetList, ListsBothFoldersInStringOrderWithLocalSuffix)
@@ -64,11 +64,11 @@ TEST_F (DefaultPreset, NewInstanceStartsFromItWithItsMidiSettingsButNotItsWeight
                                   "\"midi_progr_change_mode\": 1, \"channel_weights\": [0.5, 0.5]"));
     auto p = makeProcessor();
     EXPECT_FLOAT_EQ (inGain (*p), 4.0f);
-    EXPECT_EQ (p->midiChannel, 3);
-    EXPECT_EQ (p->midiProgChangeMode, 1);
-    EXPECT_EQ (p->currentUserPreset, "");
-    EXPECT_EQ (p->currentPresetIndex, -1);
-    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_EQ (p->getMidiControl().midiChannel, 3);
+    EXPECT_EQ (p->getMidiControl().midiProgChangeMode, 1);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), -1);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
     EXPECT_FLOAT_EQ (p->channelWeights[0], 1.0f);
 }
 
@@ -78,11 +78,11 @@ TEST_F (DefaultPreset, FilesShorterThanTwoBytesAreIgnored)
     {
         writeFile (cloudDir().getChildFile ("QuillfenDefault.json"), text);
         auto p = makeProcessor();
-        p->currentUserPreset = "kept";
+        editPresetTexts (*p, [&] (PresetTexts& t) { t.name = "kept"; });
         p->setParameterValue (ParamIndex::InGain, 7.0f);
         p->loadDefault();
         EXPECT_FLOAT_EQ (inGain (*p), 7.0f) << "default file '" << text << "'";
-        EXPECT_EQ (p->currentUserPreset, "kept");
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "kept");
     }
 }
 
@@ -94,15 +94,15 @@ TEST_F (DefaultPreset, SaveAsDefaultThenResetAndNewInstancesUseIt)
     p->setParameterValue (ParamIndex::InGain, 6.0f);
     p->saveAsDefault();
     EXPECT_TRUE (cloudDir().getChildFile ("QuillfenDefault.json").existsAsFile());
-    EXPECT_EQ (p->currentUserPreset, "");
-    EXPECT_EQ (p->currentPresetIndex, -1);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), -1);
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead" }));
 
     p->setParameterValue (ParamIndex::InGain, -3.0f);
-    p->presetComment = "note";
+    editPresetTexts (*p, [&] (PresetTexts& t) { t.comment = "note"; });
     p->resetToDefault();
     EXPECT_FLOAT_EQ (inGain (*p), 6.0f);
-    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
 
     EXPECT_FLOAT_EQ (inGain (*makeProcessor()), 6.0f);
 }
@@ -114,10 +114,10 @@ TEST_F (DefaultPreset, ResetWithoutDefaultFileGivesTableDefaultsAndKeepsTheName)
     ASSERT_EQ (p->loadUserPreset ("Lead", 0), 0);
     p->resetToDefault();
     EXPECT_FLOAT_EQ (inGain (*p), 0.0f);
-    EXPECT_EQ (p->currentUserPreset, "Lead");
-    EXPECT_EQ (p->currentPresetIndex, -1);
-    EXPECT_EQ (p->presetComment, "");
-    EXPECT_EQ (p->presetModified, 1);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Lead");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), -1);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().comment, "");
+    EXPECT_TRUE (p->getPresetLibrary().isPresetModified());
 }
 
 //==============================================================================
@@ -133,9 +133,9 @@ TEST_F (PresetSave, CloudAndLocalNamesGoToTheirFolders)
     p->writeUserPreset ("Lead.local", nullptr, nullptr);
 
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead", "Lead.local" }));
-    EXPECT_EQ (p->currentUserPreset, "Lead.local");
-    EXPECT_EQ (p->currentPresetIndex, 1);
-    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Lead.local");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), 1);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
 
     const auto cloudRecord = juce::JSON::parse (cloudDir().getChildFile ("Lead.json"));
     EXPECT_EQ (cloudRecord["currentUserPreset"].toString(), "Lead");
@@ -156,9 +156,9 @@ TEST_F (PresetSave, ListedNameThatIsNotCurrentIsOverwrittenAndCurrentStays)
 
     p->writeUserPreset ("A", nullptr, nullptr);
     EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("A.json"))["In Gain"], 9.0);
-    EXPECT_EQ (p->currentUserPreset, "B");
-    EXPECT_EQ (p->currentPresetIndex, 1);
-    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "B");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), 1);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
 
     p->saveCurrentPreset();
     EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("B.json"))["In Gain"], 9.0);
@@ -173,9 +173,9 @@ TEST_F (PresetSave, NamesThatWouldLeaveThePresetFolderAreRefused)
         Diagnostics::Capture capture;
         p->writeUserPreset (name, nullptr, &comment);
         EXPECT_EQ (capture.countNoticesContaining ("no valid file name"), 1) << name;
-        EXPECT_EQ (p->presetComment, "") << name;
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().comment, "") << name;
     }
-    EXPECT_TRUE (p->userPresets.empty());
+    EXPECT_TRUE (p->getPresetLibrary().getUserPresets().empty());
     EXPECT_FALSE (cloudDir().getSiblingFile ("Escape.json").exists());
     EXPECT_FALSE (localDir().getSiblingFile ("Escape.json").exists());
     EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
@@ -184,7 +184,7 @@ TEST_F (PresetSave, NamesThatWouldLeaveThePresetFolderAreRefused)
     const auto name = juce::String (juce::CharPointer_UTF8 ("Pads:Slow *\xc3\xa9"));
     p->writeUserPreset (name, nullptr, nullptr);
     EXPECT_TRUE (cloudDir().getChildFile (name + ".json").existsAsFile());
-    EXPECT_EQ (p->currentUserPreset, name);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, name);
 }
 
 TEST_F (PresetSave, FailedWriteChangesNothingAndLeavesNoTemporaryFile)
@@ -192,16 +192,16 @@ TEST_F (PresetSave, FailedWriteChangesNothingAndLeavesNoTemporaryFile)
     auto p = makeProcessor();
     // A folder where the file should go makes the final rename fail, even for root.
     ASSERT_TRUE (cloudDir().getChildFile ("Lead.json").createDirectory().wasOk());
-    p->currentUserPreset = "Before";
+    editPresetTexts (*p, [&] (PresetTexts& t) { t.name = "Before"; });
     const juce::String comment = "new";
 
     Diagnostics::Capture capture;
     p->writeUserPreset ("Lead", nullptr, &comment);
     EXPECT_EQ (capture.countNoticesContaining ("\nQuillfen preset file : " + cloudDir().getChildFile ("Lead.json").getFullPathName().toStdString()
                                                + " could NOT be created !!!!\n"), 1);
-    EXPECT_TRUE (p->userPresets.empty());
-    EXPECT_EQ (p->currentUserPreset, "Before");
-    EXPECT_EQ (p->presetComment, "");
+    EXPECT_TRUE (p->getPresetLibrary().getUserPresets().empty());
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Before");
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().comment, "");
     EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFiles, "*"), 0); // hidden ones included
 }
 
@@ -228,10 +228,10 @@ TEST_F (PresetLoad, KeepsMidiSettingsAndTellsTheHostOnlyForOwnRequests)
     auto p = makeProcessor();
     HostDisplayCounter host;
     p->addListener (&host);
-    p->midiChannel = 4;
-    p->midiProgChangeMode = 0;
-    p->midiCCReceiveMode = 0;
-    p->midiReceiveFromDAW = 0;
+    p->getMidiControl().midiChannel = 4;
+    p->getMidiControl().midiProgChangeMode = 0;
+    p->getMidiControl().midiCCReceiveMode = 0;
+    p->getMidiControl().midiReceiveFromDAW = 0;
     p->setParameterValue (ParamIndex::InGain, 5.0f);
 
     EXPECT_EQ (p->loadUserPreset ("Lead", 1), 0);
@@ -240,15 +240,15 @@ TEST_F (PresetLoad, KeepsMidiSettingsAndTellsTheHostOnlyForOwnRequests)
     EXPECT_EQ (host.changes, 1);
 
     EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
-    EXPECT_EQ (p->midiChannel, 4);
-    EXPECT_EQ (p->midiProgChangeMode, 0);
-    EXPECT_EQ (p->midiCCReceiveMode, 0);
-    EXPECT_EQ (p->midiReceiveFromDAW, 0);
+    EXPECT_EQ (p->getMidiControl().midiChannel, 4);
+    EXPECT_EQ (p->getMidiControl().midiProgChangeMode, 0);
+    EXPECT_EQ (p->getMidiControl().midiCCReceiveMode, 0);
+    EXPECT_EQ (p->getMidiControl().midiReceiveFromDAW, 0);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 0);
-    EXPECT_EQ (p->currentUserPreset, "Lead");
-    EXPECT_EQ (p->currentPresetIndex, 0);
-    EXPECT_EQ (p->presetModified, 0);
-    EXPECT_EQ (p->loadingUserPreset, 0);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Lead");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), 0);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
+    EXPECT_EQ (p->getPresetLibrary().loadingUserPreset, 0);
     p->removeListener (&host);
 }
 
@@ -263,7 +263,7 @@ TEST_F (PresetLoad, UnlistedNameDoesNothingAndMissingFileIsLogged)
     EXPECT_TRUE (capture.notices().empty());
     EXPECT_EQ (p->loadUserPreset ("Gone", 0), -1);
     EXPECT_EQ (capture.countNoticesContaining ("\nQuillfen : selected preset Gone does NOT exists !\n"), 1);
-    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
 }
 
 TEST_F (PresetLoad, SteppingStaysInsideTheGroupWithoutWrapping)
@@ -285,14 +285,14 @@ TEST_F (PresetLoad, SteppingStaysInsideTheGroupWithoutWrapping)
     {
         ASSERT_EQ (p->loadUserPreset (c.from, 0), 0);
         c.forward ? p->loadNextUserPreset() : p->loadPrevUserPreset();
-        EXPECT_EQ (p->currentUserPreset, c.expected) << c.from << (c.forward ? " next" : " prev");
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, c.expected) << c.from << (c.forward ? " next" : " prev");
     }
 
     // After the default preset nothing is current, so stepping does nothing.
     writeFile (cloudDir().getChildFile ("QuillfenDefault.json"), recordWithGain (3));
     p->loadDefault();
     p->loadNextUserPreset();
-    EXPECT_EQ (p->currentUserPreset, "");
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
 }
 
 //==============================================================================
@@ -305,14 +305,14 @@ TEST_F (PresetPrograms, ProgramIndexSelectsThePresetAndOutOfRangeOnlyRefreshes)
     auto p = makeProcessor();
 
     p->setCurrentProgram (1);
-    EXPECT_EQ (p->currentUserPreset, "B");
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "B");
     EXPECT_EQ (p->getCurrentProgram(), 1);
 
     for (int index : { -1, 2 })
     {
         const int refreshes = p->editorRefreshRequests;
         p->setCurrentProgram (index);
-        EXPECT_EQ (p->currentUserPreset, "B") << index;
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "B") << index;
         EXPECT_GT (p->editorRefreshRequests, refreshes) << index;
     }
 }
@@ -323,24 +323,40 @@ TEST_F (PresetPrograms, HostThreadsGetConsistentAnswersAndChoicesReachTheMessage
         writeFile (cloudDir().getChildFile ("P" + juce::String (i).paddedLeft ('0', 2) + ".json"), recordWithGain ((float) i));
     auto p = makeProcessor();
 
+    // While the list changes, every answer is one the list held at some moment.
+    const auto plausibleName = [] (const juce::String& name)
+    { return name.isEmpty() || name == "Extra" || (name.length() == 3 && name.startsWith ("P")); };
     std::atomic<bool> stop { false };
+    std::atomic<int> answers { 0 }, wrongAnswers { 0 };
     std::thread host ([&]
     {
         while (! stop)
-            for (int i = 0; i < p->getNumPrograms() + 1; ++i)
-                (void) (p->getProgramName (i).length() + p->getCurrentProgram());
+        {
+            const int count = p->getNumPrograms();
+            const int current = p->getCurrentProgram();
+            if (count < 20 || count > 21 || current < 0 || current > 20)
+                ++wrongAnswers;
+            for (int i = 0; i <= count; ++i)
+                if (! plausibleName (p->getProgramName (i)))
+                    ++wrongAnswers;
+            ++answers;
+        }
     });
     for (int round = 0; round < 50; ++round)
     {
         p->writeUserPreset ("Extra", nullptr, nullptr);
         p->removeCurrentPreset();
     }
+    while (answers < 10)
+        std::this_thread::yield();
     stop = true;
     host.join();
+    EXPECT_EQ (wrongAnswers, 0);
+    EXPECT_EQ (p->getNumPrograms(), 20);
 
     std::thread ([&] { p->setCurrentProgram (5); }).join();
-    EXPECT_EQ (p->currentUserPreset, ""); // not applied on the host's thread
-    EXPECT_TRUE (pumpUntil ([&] { return p->currentUserPreset == "P05"; }));
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, ""); // not applied on the host's thread
+    EXPECT_TRUE (pumpUntil ([&] { return p->getPresetLibrary().getPresetTexts().name == "P05"; }));
     EXPECT_FLOAT_EQ (inGain (*p), 5.0f);
 }
 
@@ -354,12 +370,12 @@ TEST_F (PresetRemove, RemovesTheCurrentPresetOnly)
     auto p = makeProcessor();
 
     p->removeCurrentPreset(); // nothing current
-    EXPECT_EQ (p->userPresets.size(), 2u);
+    EXPECT_EQ (p->getPresetLibrary().getUserPresets().size(), 2u);
 
     // A restored project names a preset that is not listed; the index still points at B.
     ASSERT_EQ (p->loadUserPreset ("B", 0), 0);
     juce::MemoryBlock record;
-    p->currentUserPreset = "Elsewhere";
+    editPresetTexts (*p, [&] (PresetTexts& t) { t.name = "Elsewhere"; });
     p->getStateInformation (record);
     p->setStateInformation (record.getData(), (int) record.getSize());
     p->removeCurrentPreset();
@@ -370,9 +386,9 @@ TEST_F (PresetRemove, RemovesTheCurrentPresetOnly)
     p->removeCurrentPreset();
     EXPECT_FALSE (cloudDir().getChildFile ("B.json").exists());
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "A" }));
-    EXPECT_EQ (p->currentUserPreset, "");
-    EXPECT_EQ (p->currentPresetIndex, -1);
-    EXPECT_EQ (p->presetModified, 0);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), -1);
+    EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
 }
 
 //==============================================================================
@@ -388,20 +404,20 @@ TEST_F (PresetFactory, CopyReplacesListedPresetsAndAddsNewOnesWithoutApplyingThe
     writeFile (cloudDir().getChildFile ("Mine.json"), recordWithGain (2));
 
     auto p = makeProcessor();
-    p->factoryPresetDir = factory;
+    p->getPresetLibrary().setFactoryPresetDir (factory);
     ASSERT_EQ (p->loadUserPreset ("Mine", 0), 0);
     p->copyFactoryPresets();
 
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Fresh", "Lush", "Mine" }));
     EXPECT_EQ (cloudDir().getChildFile ("Lush.json").loadFileAsString(), factory.getChildFile ("Lush.json").loadFileAsString());
     EXPECT_EQ (cloudDir().getChildFile ("Fresh.json").loadFileAsString(), factory.getChildFile ("Fresh.json").loadFileAsString());
-    EXPECT_EQ (p->currentUserPreset, "Fresh");
-    EXPECT_EQ (p->currentPresetIndex, 0);
+    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Fresh");
+    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), 0);
     EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
 
-    p->factoryPresetDir = base().getChildFile ("nowhere");
+    p->getPresetLibrary().setFactoryPresetDir (base().getChildFile ("nowhere"));
     p->copyFactoryPresets();
-    EXPECT_EQ (p->userPresets.size(), 3u);
+    EXPECT_EQ (p->getPresetLibrary().getUserPresets().size(), 3u);
 }
 
 TEST_F (PresetFactory, FolderBesideTheBinaryOfEachFormat)
@@ -432,14 +448,14 @@ TEST_F (PresetFactory, ShippedPresetsAreCompleteGroupedRecordsThatCopyAndLoad)
             EXPECT_TRUE (record.hasProperty (def.name)) << name << " lacks " << def.name;
     }
 
-    p->factoryPresetDir = shipped;
+    p->getPresetLibrary().setFactoryPresetDir (shipped);
     p->copyFactoryPresets();
     ASSERT_EQ (p->getNumPrograms(), files.size());
     for (int i = 0; i < p->getNumPrograms(); ++i)
     {
         p->setCurrentProgram (i);
-        EXPECT_EQ (p->currentUserPreset, p->getProgramName (i));
-        EXPECT_EQ (p->presetModified, 0);
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, p->getProgramName (i));
+        EXPECT_FALSE (p->getPresetLibrary().isPresetModified());
     }
 }
 
@@ -462,6 +478,6 @@ TEST_F (PresetList, StandaloneListsLocalPresetsAndMarksThemOnlyWithACloudIdentit
 
     UserPreferences::writeString ("kAppPrefCloudPresetFolder", base().getChildFile ("synced").getFullPathName());
     auto p = makeStandalone();
-    EXPECT_EQ (p->iCloudEnabled, 1);
+    EXPECT_TRUE (p->getPresetLibrary().isCloudEnabled());
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Warm.local" }));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/Diagnostics.h"
-#include "core/PluginProcessor.h"
+#include "support/ProcessorFixture.h"
 #include "support/UserPreferences.h"
 #include "presets/CocoaStuff.h"
 
@@ -48,9 +48,10 @@ protected:
 
     static float inGain (QuillfenAudioProcessor& p) { return p.getParameterValue (ParamIndex::InGain); }
 
-    static std::vector<juce::String> listed (const QuillfenAudioProcessor& p)
+    static std::vector<juce::String> listed (QuillfenAudioProcessor& p)
     {
-        return { p.userPresets.begin(), p.userPresets.end() };
+        const auto names = p.getPresetLibrary().getUserPresets();
+        return { names.begin(), names.end() };
     }
 
     // Runs the message loop until the condition holds or the time is up.

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 // A host transport whose state the test sets.
@@ -22,6 +23,14 @@ struct TestPlayHead : juce::AudioPlayHead
         return info;
     }
 };
+
+// Changes some of the current preset's texts, the way a restored state record does.
+inline void editPresetTexts (QuillfenAudioProcessor& p, const std::function<void (PresetTexts&)>& edit)
+{
+    auto texts = p.getPresetLibrary().getPresetTexts();
+    edit (texts);
+    p.getPresetLibrary().restoreTexts (texts);
+}
 
 // Builds the real processor and drives it the way a host does.
 class ProcessorFixture : public ::testing::Test

@@ -129,9 +129,7 @@ juce::MemoryBlock makeRecord (const FactoryPreset& preset)
     for (const auto& [fracId, fraction, rateId] : preset.synced)
         processor.setLFOBeatFracNr (indexOf (fracId), fraction, indexOf (rateId));
 
-    processor.currentUserPreset = preset.name;
-    processor.presetComment = preset.comment;
-    processor.presetMadeBy = "Harlowe";
+    processor.getPresetLibrary().restoreTexts ({ preset.name, preset.comment, "Harlowe" });
 
     juce::MemoryBlock record;
     processor.getStateInformation (record);
