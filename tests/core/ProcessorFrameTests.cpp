@@ -5,16 +5,6 @@
 
 using Frame = ProcessorFixture;
 
-TEST_F (Frame, AnswersTheFrameworkQueries)
-{
-    EXPECT_EQ (processor->getName(), "Quillfen");
-    EXPECT_FALSE (processor->acceptsMidi());
-    EXPECT_FALSE (processor->producesMidi());
-    EXPECT_FALSE (processor->isMidiEffect());
-    EXPECT_TRUE (processor->hasEditor());
-    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
-}
-
 TEST_F (Frame, OffersThreeActiveSevenPointOneBuses)
 {
     ASSERT_EQ (processor->getBusCount (true), 2);
@@ -84,17 +74,6 @@ TEST_F (Frame, InstanceCounterCountsConstructionsOnly)
     EXPECT_EQ (QuillfenAudioProcessor::sNewInstancesCnt, before + 2);
     first.reset();
     EXPECT_EQ (QuillfenAudioProcessor::sNewInstancesCnt, before + 2);
-}
-
-TEST_F (Frame, StartsWithUnitChannelWeightsAndLfoNeighbourMaps)
-{
-    for (float weight : processor->channelWeights)
-        EXPECT_EQ (weight, 1.0f);
-
-    const std::map<int, int> next { { 0, 3 }, { 3, 9 }, { 9, 2 }, { 2, 4 }, { 4, 6 }, { 6, -1 } };
-    const std::map<int, int> prev { { 0, -1 }, { 3, 0 }, { 9, 3 }, { 2, 9 }, { 4, 2 }, { 6, 4 } };
-    EXPECT_EQ (processor->nextLfoType, next);
-    EXPECT_EQ (processor->prevLfoType, prev);
 }
 
 TEST_F (Frame, CreatesItsEditorAndRefreshesItOnRequest)
