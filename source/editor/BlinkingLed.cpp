@@ -1,0 +1,51 @@
+#include "editor/BlinkingLed.h"
+
+#include "editor/EditorAssets.h"
+
+BlinkingLed::BlinkingLed() : juce::ImageComponent ("BlinkingLed")
+{
+    for (int c = 0; c < numColors; ++c)
+    {
+        onImages[(size_t) c] = EditorAssets::ledOn (c);
+        halfImages[(size_t) c] = EditorAssets::ledHalf (c);
+        offImages[(size_t) c] = EditorAssets::ledOff (c);
+    }
+    neutralImage = EditorAssets::ledNeutral();
+    setLedColor (amber);
+}
+
+void BlinkingLed::setLedColor (LedColors color)
+{
+    ledColor = color;
+    onImage = onImages[(size_t) color];
+    halfImage = halfImages[(size_t) color];
+    offImage = offImages[(size_t) color];
+
+    switch (ledState)
+    {
+        case ledOff:      setImage (offImage); break;
+        case ledOn:       setImage (onImage); break;
+        case ledNeutral:  setImage (neutralImage); break;
+        case ledHalf:     setImage (halfImage); break;
+        case ledBlinking: break; // the picture on screen stays
+    }
+}
+
+void BlinkingLed::setLedState (LedStates state)
+{
+    if (state == ledState)
+        return;
+    ledState = state;
+    setImage (state == ledOff ? offImage : onImage);
+}
+
+void BlinkingLed::timerCallback()
+{
+    if (ledState != ledBlinking)
+    {
+        stopTimer();
+        return;
+    }
+    setImage (blinkPhase == 0 ? onImage : offImage);
+    blinkPhase = 1 - blinkPhase;
+}
