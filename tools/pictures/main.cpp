@@ -43,7 +43,7 @@ struct Knob
     float bodyShare = 0.72f;      // body diameter over picture size
     // The rest are fractions of the body radius.
     float shadowDrop = 0.09f, shadowReach = 1.2f;
-    float capRadius = 0.8f, grooveWidth = 0.045f;
+    float capRadius = 0.8f, capShadowWidth = 0.09f;
     float pointerFrom = 0.26f, pointerTo = 0.72f, pointerWidth = 0.085f;
     float sheen = 0.012f;  // opacity of each wedge of the cap's sheen
     int ridges = 40;
@@ -130,6 +130,15 @@ juce::ColourGradient vertical (Colour top, Colour bottom, juce::Rectangle<float>
     return { top, area.getTopLeft(), bottom, area.getBottomLeft(), false };
 }
 
+// A round shadow, solid out to one radius and fading to nothing at another.
+void circleShadow (juce::Graphics& g, juce::Point<float> centre, float solidRadius, float fadeRadius, float alpha)
+{
+    g.setGradientFill (radial (centre, fadeRadius, { { 0.0f, table::shadow.withAlpha (alpha) },
+                                                     { solidRadius / fadeRadius, table::shadow.withAlpha (alpha) },
+                                                     { 1.0f, table::shadow.withAlpha (0.0f) } }));
+    g.fillEllipse (circle (centre, fadeRadius));
+}
+
 // A soft halo of the shape's outline (DropShadow blurs it).
 void glow (juce::Graphics& g, const juce::Path& shape, Colour colour, float radius)
 {
@@ -148,32 +157,22 @@ void paintKnob (juce::Graphics& g, float size, float angle)
     const auto body = circle (centre, r);
     const auto turn = juce::AffineTransform::rotation (angle).translated (centre);
 
-    g.setGradientFill (radial (centre.translated (0.0f, r * k.shadowDrop), r * k.shadowReach,
-                               { { 0.0f, table::shadow.withAlpha (0.7f) }, { 0.7f, table::shadow.withAlpha (0.55f) },
-                                 { 1.0f, table::shadow.withAlpha (0.0f) } }));
-    g.fillEllipse (circle (centre.translated (0.0f, r * k.shadowDrop), r * k.shadowReach));
+    circleShadow (g, centre.translated (0.0f, r * k.shadowDrop), 0.85f * r, r * k.shadowReach, 0.6f);
 
     // Skirt: lit from above, with grip ridges that turn with the knob.
     g.setGradientFill (vertical (k.skirtTop, k.skirtBottom, body));
     g.fillEllipse (body);
+    juce::Path ridge;
+    ridge.addRectangle (-0.5f * r * k.ridgeWidth, -r, r * k.ridgeWidth, r * (1.0f - k.ridgeFrom));
+    g.setColour (table::shadow.withAlpha (0.42f));
     for (int i = 0; i < k.ridges; ++i)
-    {
-        juce::Path ridge;
-        ridge.addRectangle (-0.5f * r * k.ridgeWidth, -r, r * k.ridgeWidth, r * (1.0f - k.ridgeFrom));
-        const auto at = juce::AffineTransform::rotation (juce::MathConstants<float>::twoPi * (float) i / (float) k.ridges)
-                            .followedBy (turn);
-        g.setColour (table::shadow.withAlpha (0.42f));
-        g.fillPath (ridge, at);
-    }
+        g.fillPath (ridge, juce::AffineTransform::rotation (juce::MathConstants<float>::twoPi * (float) i / (float) k.ridges)
+                               .followedBy (turn));
     g.setColour (table::shadow.withAlpha (0.6f));
     g.drawEllipse (body.reduced (0.4f), 0.8f);
 
     // The cap casts a narrow shadow on the skirt.
-    g.setGradientFill (radial (centre.translated (0.0f, r * 0.03f), capR + r * k.grooveWidth * 2.0f,
-                               { { 0.0f, table::shadow.withAlpha (0.75f) },
-                                 { capR / (capR + r * k.grooveWidth * 2.0f), table::shadow.withAlpha (0.75f) },
-                                 { 1.0f, table::shadow.withAlpha (0.0f) } }));
-    g.fillEllipse (circle (centre.translated (0.0f, r * 0.03f), capR + r * k.grooveWidth * 2.0f));
+    circleShadow (g, centre.translated (0.0f, r * 0.03f), capR, capR + r * k.capShadowWidth, 0.75f);
 
     const auto cap = circle (centre, capR);
     g.setGradientFill (radial (centre.translated (-0.35f * capR, -0.5f * capR), 1.6f * capR,
@@ -311,16 +310,17 @@ void paintLed (juce::Graphics& g, LedLight light)
     const juce::Point<float> centre (0.5f * (float) l.size, 0.5f * (float) l.size);
 
     if (light.glows)
+    {
         g.setGradientFill (radial (centre, 0.5f * (float) l.size,
                                    { { 0.0f, light.colour.withAlpha (0.9f * light.level) },
                                      { 0.45f, light.colour.withAlpha (0.4f * light.level) },
                                      { 1.0f, light.colour.withAlpha (0.0f) } }));
+        g.fillEllipse (circle (centre, 0.5f * (float) l.size));
+    }
     else
-        g.setGradientFill (radial (centre.translated (0.0f, 1.0f), l.bezelRadius + 2.5f,
-                                   { { 0.0f, table::shadow.withAlpha (0.6f) },
-                                     { l.bezelRadius / (l.bezelRadius + 2.5f), table::shadow.withAlpha (0.5f) },
-                                     { 1.0f, table::shadow.withAlpha (0.0f) } }));
-    g.fillEllipse (circle (centre, 0.5f * (float) l.size));
+    {
+        circleShadow (g, centre.translated (0.0f, 1.0f), l.bezelRadius, l.bezelRadius + 2.5f, 0.55f);
+    }
 
     const auto bezel = circle (centre, l.bezelRadius);
     g.setGradientFill (vertical (l.bezelTop, l.bezelBottom, bezel));
@@ -380,7 +380,8 @@ juce::Path randomShape()
     path.startNewSubPath (0.0f, steps.front());
     for (size_t i = 0; i < steps.size(); ++i)
     {
-        path.lineTo ((float) i * width, steps[i]);
+        if (i > 0)
+            path.lineTo ((float) i * width, steps[i]);
         path.lineTo ((float) (i + 1) * width, steps[i]);
     }
     return path;
