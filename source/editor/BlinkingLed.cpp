@@ -4,11 +4,15 @@
 
 BlinkingLed::BlinkingLed() : juce::ImageComponent ("BlinkingLed")
 {
+    using EditorAssets::LedState;
     for (int c = 0; c < numColors; ++c)
     {
-        onImages[(size_t) c] = EditorAssets::ledOn (c);
-        halfImages[(size_t) c] = EditorAssets::ledHalf (c);
-        offImages[(size_t) c] = EditorAssets::ledOff (c);
+        const auto colour = (EditorAssets::LedColour) c;
+        onImages[(size_t) c] = EditorAssets::led (colour, LedState::lit);
+        offImages[(size_t) c] = EditorAssets::led (colour, LedState::unlit);
+        // The clip and spare colours have no half-lit picture: a half-lit one shows nothing.
+        if (c != white && c != red)
+            halfImages[(size_t) c] = EditorAssets::led (colour, LedState::halfLit);
     }
     neutralImage = EditorAssets::ledNeutral();
     setLedColor (amber);

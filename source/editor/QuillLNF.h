@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 
+class ImgSlider;
+
 // The look of every control: knobs from pre-rendered frames inside a ring of 27 dots,
 // toggles as pictures, the waveform strips, and the embedded typeface for labels,
 // text buttons and slider text boxes. Colour variants differ only in the toggle's
@@ -39,7 +41,7 @@ public:
     juce::Image dotLitImage, dotNegativeImage, dotUnlitImage;
 
 private:
-    void drawImageStrip (juce::Graphics&, int x, int y, int width, int height, const class ImgSlider&);
+    void drawImageStrip (juce::Graphics&, int x, int y, int width, int height, const ImgSlider&);
 };
 
 // Pop-up menus open inside the component their options name, so that they stay in
