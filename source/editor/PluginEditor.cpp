@@ -1,25 +1,29 @@
 #include "editor/PluginEditor.h"
+
 #include "core/PluginProcessor.h"
+#include "editor/ControlPanel.h"
 
 namespace
 {
-constexpr int kHeaderHeight = 36;
-}
+// The page keeps an aspect ratio between 4:3 and 8:5.
+constexpr float narrowestRatio = 1.3333334f, widestRatio = 1.6f;
+constexpr int minimumSize = 40, maximumWidth = 1600;
+} // namespace
 
 QuillfenAudioProcessorEditor::QuillfenAudioProcessorEditor (QuillfenAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), parameterList (p)
+    : juce::AudioProcessorEditor (p), processor (p)
 {
-    title.setComponentID ("title");
-    title.setFont (18.0f);
-    title.setColour (juce::Label::textColourId, juce::Colours::white);
-    addAndMakeVisible (title);
-    addAndMakeVisible (parameterList);
-    update_UI();
-
     setResizable (true, true);
-    setResizeLimits (400, 300, 2400, 1800);
-    setSize (processor.pluginResizedW > 0 ? processor.pluginResizedW : 640,
-             processor.pluginResizedH > 0 ? processor.pluginResizedH : 560);
+    controlPanel = std::make_unique<ControlPanel> (processor);
+    addAndMakeVisible (*controlPanel);
+    baseWidth = controlPanel->getWidth();
+    baseHeight = controlPanel->getHeight();
+
+    // A remembered size above the page's natural one is not restored.
+    const int w = processor.pluginResizedW, h = processor.pluginResizedH;
+    const bool remembered = w > minimumSize && w <= baseWidth && h > minimumSize && h <= baseHeight;
+    setSize (remembered ? w : baseWidth, remembered ? h : baseHeight);
+    setResizeLimits (minimumSize, minimumSize, maximumWidth, 2 * baseHeight);
 }
 
 QuillfenAudioProcessorEditor::~QuillfenAudioProcessorEditor()
@@ -29,29 +33,29 @@ QuillfenAudioProcessorEditor::~QuillfenAudioProcessorEditor()
 
 void QuillfenAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1d2127));
+    // The window's own background (the standalone frame) matches the black bars.
+    getLookAndFeel().setColour (juce::ResizableWindow::backgroundColourId, juce::Colours::black);
+    g.fillAll (juce::Colours::black);
 }
 
 void QuillfenAudioProcessorEditor::resized()
 {
-    auto bounds = getLocalBounds();
-    title.setBounds (bounds.removeFromTop (kHeaderHeight).reduced (10, 0));
-    parameterList.setBounds (bounds);
-    processor.pluginResizedW = getWidth();
-    processor.pluginResizedH = getHeight();
+    if (controlPanel == nullptr) // making the window resizable may lay it out before the page exists
+        return;
+    const float width = (float) getWidth(), height = (float) getHeight();
+    const float ratio = juce::jlimit (narrowestRatio, widestRatio, width / height);
+    const bool widthBound = width < height * ratio;
+    const float pageWidth = widthBound ? width : height * ratio;
+    const float pageHeight = widthBound ? width / ratio : height;
+
+    controlPanel->setBounds ((int) ((width - pageWidth) / 2.0f), (int) ((height - pageHeight) / 2.0f),
+                             (int) pageWidth, (int) pageHeight);
+    processor.pluginResizedW = (int) pageWidth;
+    processor.pluginResizedH = (int) pageHeight;
 }
 
 void QuillfenAudioProcessorEditor::handleAsyncUpdate()
 {
-    update_UI();
-}
-
-// The header names the current preset and marks it once it was changed.
-void QuillfenAudioProcessorEditor::update_UI()
-{
-    auto text = juce::String ("Quillfen");
-    const auto& presets = processor.getPresetLibrary();
-    if (const auto name = presets.getPresetTexts().name; name.isNotEmpty())
-        text << "  -  " << name << (presets.isPresetModified() ? " *" : "");
-    title.setText (text, juce::dontSendNotification);
+    if (controlPanel != nullptr)
+        controlPanel->update_UI();
 }

@@ -85,17 +85,20 @@ TEST_F (Frame, CreatesItsEditorAndRefreshesItOnRequest)
     juce::Graphics g (image);
     editor->paintEntireComponent (g, false);
 
-    // The header shows the preset's name only once the refresh has reached the editor.
-    const auto* title = dynamic_cast<juce::Label*> (editor->findChildWithID ("title"));
-    ASSERT_NE (title, nullptr);
-    processor->getPresetLibrary().restoreTexts ({ "Pads:Glass", {}, {} });
-    EXPECT_EQ (title->getText(), "Quillfen");
+    // A value set without telling anyone shows on the page once the refresh has reached it.
+    juce::Slider* knob = nullptr;
+    for (auto* child : editor->getChildren()) // the page, beside the resizing corner
+        if (auto* found = dynamic_cast<juce::Slider*> (child->findChildWithID ("chorusSatSlider")))
+            knob = found;
+    ASSERT_NE (knob, nullptr);
+    processor->setParameterValue (ParamIndex::Chorus_Sat, 12.5f, -1);
+    EXPECT_NE (knob->getValue(), 12.5);
 
     processor->refreshEditor();
     const auto end = juce::Time::getMillisecondCounter() + 2000;
-    while (title->getText() == "Quillfen" && juce::Time::getMillisecondCounter() < end)
+    while (knob->getValue() != 12.5 && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (title->getText(), "Quillfen  -  Pads:Glass");
+    EXPECT_EQ (knob->getValue(), 12.5);
     processor->editorBeingDeleted (editor.get());
 }
 
