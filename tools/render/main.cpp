@@ -2,6 +2,7 @@
 
 #include "RenderOptions.h"
 #include "core/PluginProcessor.h"
+#include "demo/DemoState.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -95,21 +96,6 @@ void applyPreset (QuillfenAudioProcessor& processor, const juce::File& file)
     if (juce::JSON::parse (text).getDynamicObject() == nullptr)
         throw RenderError { "'" + file.getFullPathName() + "' is not a state record (a JSON object was expected)" };
     processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-}
-
-// The demo: wah, chorus, phaser and tremolo in series, the wah sweeping once per beat
-// and the tremolo in sixteenths of the tempo.
-void setUpDemo (QuillfenAudioProcessor& processor)
-{
-    processor.setRoutingSerial();
-    processor.setParameterValue (ParamIndex::InGain, -12.0f); // the four makeup gains add up in series
-    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
-        processor.setParameterValue (index, 1.0f);
-    processor.setParameterValue (ParamIndex::Wah_Freq, 1800.0f);
-    processor.setParameterValue (ParamIndex::Wah_Reson, 5.0f);
-    processor.setParameterValue (ParamIndex::Trem_Depth, 60.0f);
-    processor.setLFOBeatFracNr (ParamIndex::Wah_LFOFrac, 8, ParamIndex::Wah_Lfo_Rate);
-    processor.setLFOBeatFracNr (ParamIndex::Trem_LFOFrac, 14, ParamIndex::Trem_Rate);
 }
 
 juce::AudioChannelSet channelSet (int channels)
