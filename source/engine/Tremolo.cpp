@@ -72,20 +72,20 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
     auto* high = state.tremHighBand.data();
     auto& lowpass = state.tremLowpass;
     auto& highpass = state.tremHighpass;
-    if (lowpass.rests() && highpass.rampCount <= 0)
+    if (lowpass.rests() && highpass.rests())
     {
         // Both at rest, the filters run in one loop on local copies, so that their
-        // chains of dependent steps overlap.
+        // chains of dependent steps overlap; the high-pass without a glide is its plain section.
         auto lowStages = lowpass.restingStages();
-        FilterSection highStage = highpass;
+        auto highStage = highpass.section;
         for (int i = 0; i < numSamples; ++i)
         {
             low[i] = lowStages.process (gainedInput[i]);
             high[i] = highStage.process (gainedInput[i]);
         }
         lowpass.keepStates (lowStages);
-        highpass.s1 = highStage.s1;
-        highpass.s2 = highStage.s2;
+        highpass.section.s1 = highStage.s1;
+        highpass.section.s2 = highStage.s2;
         return;
     }
 

@@ -114,7 +114,7 @@ TEST_F (ChannelStateTest, StartValues)
     EXPECT_LT (s.dryWet.getCurrentValue(), 1.0f);
     EXPECT_EQ (s.dryWet.getNextValue(), 1.0f);
 
-    EXPECT_FALSE (s.wahFilter.section.active);
+    EXPECT_FALSE (s.wahFilter.glide.section.active);
 }
 
 // The fixed crossover glides reach 300 Hz at 48 kHz: -3 dB for the high band
@@ -130,8 +130,8 @@ TEST_F (ChannelStateTest, FixedFilterGlidesAimAtTheTremoloCrossover)
         state->tremHighpass.process (0.0f);
 
     const auto target = designButterworth (highPassType, 0.00625f);
-    EXPECT_NEAR (state->tremHighpass.c.b0, target.b0, 1e-4f);
-    EXPECT_NEAR (state->tremHighpass.c.a1, target.a1, 1e-4f);
+    EXPECT_NEAR (state->tremHighpass.section.c.b0, target.b0, 1e-4f);
+    EXPECT_NEAR (state->tremHighpass.section.c.a1, target.a1, 1e-4f);
     EXPECT_NEAR (state->tremLowpass.prototype.a1, -(1.0f - 4.8f * 0.00625f), 1e-6f);
 }
 
