@@ -56,7 +56,7 @@ void runBlock (channelComprStateT& s, SidechainDetector& sidechain, std::vector<
         auto sum = s.modLfo1.getNextOutSample() + s.modLfo2.getNextOutSample();
         sum += s.phaserAmount.getNextValue() + s.phaserFeedback.getNextValue();
         sum += s.chorusAmount.getNextValue() + s.dryWet.getNextValue();
-        sum += s.parallelGain.tick() + s.wahAmount.tick() + s.tremPan.tick();
+        sum += s.parallelGain.tick() + s.wahAmount.tick() + s.pan[tremoloEffect].tick();
 
         s.wahLadder.setCutoff (0.01f + 0.005f * s.wahLfo.getNextOutSample());
         s.wahLadderOut = s.wahLadder.process (x - 0.5f * s.wahLadderOut);
@@ -102,8 +102,8 @@ TEST_F (ChannelStateTest, StartValues)
         EXPECT_EQ (ramp->tick(), 1.0f);
     }
 
-    for (auto* pan : { &s.phaserPan, &s.chorusPan, &s.wahPan, &s.tremPan })
-        EXPECT_FLOAT_EQ (pan->target, 0.5f);
+    for (const auto& pan : s.pan)
+        EXPECT_FLOAT_EQ (pan.target, 0.5f);
 
     EXPECT_EQ (s.outGain.value, 0.0f);
     EXPECT_EQ (s.inGainDb.value, 0.0f);
