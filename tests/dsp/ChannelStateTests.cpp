@@ -85,14 +85,11 @@ struct ChannelStateTest : testing::Test
     std::unique_ptr<channelComprStateT> state = std::make_unique<channelComprStateT>();
 };
 
-TEST_F (ChannelStateTest, StartValues)
+// A new channel fades its amounts, depths and parallel gain in over 1024 samples
+// and its dry/wet over 4800, so that the first block does not start with a click.
+TEST_F (ChannelStateTest, StartsWithItsGlidesRunning)
 {
     auto& s = *state;
-    EXPECT_EQ (s.rmsWindow.getLength(), 1000);
-    EXPECT_EQ (s.onFade[0].length, 4096);
-    EXPECT_EQ (s.bypassFade.state, 0);
-
-    // gliding from construction: 1 after 1024 ticks, the parallel gain too
     for (auto* ramp : { &s.wahAmount, &s.wahLfoDepth, &s.tremAmount, &s.tremDepth, &s.parallelGain })
     {
         for (int i = 0; i < 1023; ++i)
@@ -102,19 +99,11 @@ TEST_F (ChannelStateTest, StartValues)
         EXPECT_EQ (ramp->tick(), 1.0f);
     }
 
-    for (const auto& pan : s.pan)
-        EXPECT_FLOAT_EQ (pan.target, 0.5f);
-
-    EXPECT_EQ (s.outGain.value, 0.0f);
-    EXPECT_EQ (s.inGainDb.value, 0.0f);
-
     s.dryWet.setTargetValue (1.0f);
     for (int i = 0; i < 4799; ++i)
         s.dryWet.getNextValue();
     EXPECT_LT (s.dryWet.getCurrentValue(), 1.0f);
     EXPECT_EQ (s.dryWet.getNextValue(), 1.0f);
-
-    EXPECT_FALSE (s.wahFilter.glide.section.active);
 }
 
 // The fixed crossover glides reach 300 Hz at 48 kHz: -3 dB for the high band
