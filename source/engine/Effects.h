@@ -8,8 +8,8 @@
 #include <tuple>
 
 // The effects the chain runs, each through the same steps: block settings from the
-// parameters, a setup per channel and block, and a step per sample. Their
-// parameters every effect has are in effectParameters.
+// parameters, a setup per channel and block, and a step per sample. The parameters
+// that every effect has are in effectParameters.
 template <typename... Units>
 struct EffectList
 {
