@@ -4,6 +4,8 @@ channelComprStateT::channelComprStateT()
 {
     for (auto* smoother : { &phaserAmount, &phaserFeedback, &chorusAmount, &dryWet })
         smoother->reset (smootherSteps);
+    for (auto& ramp : pan)
+        ramp = LinearRamp::gliding (0.0f, 0.5f, rampLength);
 }
 
 void channelComprStateT::prepare (int maxBlockSize)
@@ -43,6 +45,17 @@ void channelComprStateT::startFixedFilterGlides() noexcept
 {
     tremLowpass.setCutoff (tremoloCrossover);
     tremHighpass.glideTo (designButterworth (highPassType, tremoloCrossover));
+}
+
+bool channelComprStateT::effectRampsRest() const noexcept
+{
+    for (const auto* smoother : { &phaserAmount, &phaserFeedback, &chorusAmount })
+        if (smoother->isSmoothing())
+            return false;
+    for (const auto* ramp : { &wahAmount, &tremAmount, &tremDepth, &wahLfoDepth })
+        if (ramp->step != 0.0f)
+            return false;
+    return true;
 }
 
 void channelComprStateT::updateLevelDetectors (float sampleRate, int numSamples) noexcept

@@ -6,6 +6,7 @@
 #include "dsp/LevelDetectors.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/QuillAudio.h"
+#include "params/EffectParameters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
@@ -24,7 +25,6 @@ struct EffectFade
 // filters, the chorus delay, smoothers, fades and level detectors.
 struct channelComprStateT
 {
-    static constexpr int numEffects = 4; // wah, chorus, phaser, tremolo
     static constexpr int numAllPass = 6;
     static constexpr int smootherSteps = 4800;
     static constexpr int rampLength = 1024;
@@ -62,6 +62,22 @@ struct channelComprStateT
     // Per sample, with the channel's gained input.
     void pushLevelSample (float x) noexcept { rmsWindow.push (x * x); }
 
+    // Per sample, before the effects: their smoothed amounts, feedback and depths,
+    // which they read without moving them.
+    void tickEffectRamps() noexcept
+    {
+        phaserAmount.getNextValue();
+        phaserFeedback.getNextValue();
+        chorusAmount.getNextValue();
+        wahAmount.tick();
+        tremAmount.tick();
+        tremDepth.tick();
+        wahLfoDepth.tick();
+    }
+
+    // True when tickEffectRamps would change nothing.
+    bool effectRampsRest() const noexcept;
+
     // level detection
     BlockHistory blockHistory;
     LevelWindow rmsWindow { 1000 };
@@ -71,8 +87,9 @@ struct channelComprStateT
     LfoTrack modTrack1, modTrack2;
     float modValue1 = 0.0f;
 
-    // routing
+    // routing, by EffectIndex
     EffectFade onFade[numEffects], chainFade[numEffects], dryFade[numEffects], bypassFade;
+    LinearRamp pan[numEffects]; // 0 left, 1 right
     LinearRamp parallelGain { 1.0f, 0.0f, 1.0f / 1024.0f, 4096 };
 
     // phaser
@@ -81,12 +98,10 @@ struct channelComprStateT
     LFO phaserLfo { effectLfoPulseWidth }, phaserQLfo { effectLfoPulseWidth };
     LfoTrack phaserTrack, phaserQTrack;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaserAmount, phaserFeedback;
-    LinearRamp phaserPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
 
     // chorus
     Delayline chorusDelay;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chorusAmount;
-    LinearRamp chorusPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
 
     // wah
     moog_4PoleFilter wahLadder;
@@ -101,14 +116,12 @@ struct channelComprStateT
     LinearRamp controllerRamp { 0.0f, 0.0f, 0.0f, rampLength };
     float wahLadderOut = 0.0f;
     LinearRamp wahAmount = LinearRamp::gliding (0.0f, 1.0f, rampLength);
-    LinearRamp wahPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
     LinearRamp wahLfoDepth = LinearRamp::gliding (0.0f, 1.0f, rampLength);
 
     // tremolo
     LFO tremLfo { effectLfoPulseWidth };
     LfoTrack tremTrack;
     LinearRamp tremAmount = LinearRamp::gliding (0.0f, 1.0f, rampLength);
-    LinearRamp tremPan = LinearRamp::gliding (0.0f, 0.5f, rampLength);
     LinearRamp tremDepth = LinearRamp::gliding (0.0f, 1.0f, rampLength);
     moog_4PoleFilter tremLowpass;
     RampedSection tremHighpass;

@@ -64,6 +64,7 @@ FilterCoefficients designIIR (int type, float f, float q)
 void RampedSection::glideTo (const FilterCoefficients& target) noexcept
 {
     constexpr auto perSample = 1.0f / (float) rampLength;
+    const auto& c = section.c;
     delta[0] = (target.b0 - c.b0) * perSample;
     delta[1] = (target.b1 - c.b1) * perSample;
     delta[2] = (target.b2 - c.b2) * perSample;
@@ -71,11 +72,12 @@ void RampedSection::glideTo (const FilterCoefficients& target) noexcept
     delta[4] = (target.a2 - c.a2) * perSample;
     // A glide whose steps all round away leaves the coefficients as they are: it is skipped.
     rampCount = stepsChange() ? rampLength : 0;
-    active = true;
+    section.active = true;
 }
 
 bool RampedSection::stepsChange() const noexcept
 {
+    const auto& c = section.c;
     const float now[5] { c.b0, c.b1, c.b2, c.a1, c.a2 };
     for (int k = 0; k < 5; ++k)
     {
@@ -107,7 +109,7 @@ void allPassFilter::setCoefficients() noexcept
 //==============================================================================
 void smooth_IIR_filter::setCutOff (int type, float f, float q) noexcept
 {
-    section.glideTo (designIIR (type, f, q));
+    glide.glideTo (designIIR (type, f, q));
 }
 
 //==============================================================================

@@ -90,11 +90,13 @@ struct FilterSection
     static float flush (float s) noexcept { return std::abs (s) <= 1e-8f ? 0.0f : s; }
 };
 
-// A section that glides to new coefficients over rampLength samples.
-struct RampedSection : FilterSection
+// A section that glides to new coefficients over rampLength samples. It runs a
+// plain section, whose coefficients it moves one step per sample while it glides.
+struct RampedSection
 {
     static constexpr int rampLength = 1024;
 
+    FilterSection section; // the coefficients of the moment and the states
     int rampCount = 0;
     float delta[5] {};
 
@@ -104,21 +106,24 @@ struct RampedSection : FilterSection
     // Whether one step of the glide alters any coefficient's bits.
     bool stepsChange() const noexcept;
 
+    // No glide running: the plain section gives the same output.
+    bool rests() const noexcept { return rampCount <= 0; }
+
     float process (float x) noexcept
     {
-        if (! active)
+        if (! section.active)
             return x;
 
         stepRamp();
-        return FilterSection::process (x);
+        return section.process (x);
     }
 
-    // n samples of process; a block without a glide takes FilterSection's.
+    // n samples of process; a block without a glide runs the plain section's.
     void processInto (const float* in, float* out, int n) noexcept
     {
-        if (rampCount <= 0)
+        if (rests())
         {
-            FilterSection::processInto (in, out, n);
+            section.processInto (in, out, n);
             return;
         }
 
@@ -128,11 +133,11 @@ struct RampedSection : FilterSection
 
     float processFirstOrder (float x) noexcept
     {
-        if (! active)
+        if (! section.active)
             return x;
 
         stepRamp();
-        return FilterSection::processFirstOrder (x);
+        return section.processFirstOrder (x);
     }
 
     // One sample of the glide; process and processFirstOrder take it themselves.
@@ -141,6 +146,7 @@ struct RampedSection : FilterSection
         if (rampCount <= 0)
             return;
 
+        auto& c = section.c;
         c.b0 += delta[0];
         c.b1 += delta[1];
         c.b2 += delta[2];
@@ -187,9 +193,9 @@ public:
     // Designs for `type` at f and glides there over 1024 samples.
     void setCutOff (int type, float f, float q) noexcept;
 
-    float process (float x) noexcept { return section.process (x); }
+    float process (float x) noexcept { return glide.process (x); }
 
-    RampedSection section;
+    RampedSection glide;
 };
 
 // Four one-pole low-pass stages with unity gain at DC. The stages always glide
@@ -207,7 +213,7 @@ public:
     float process (float x) noexcept
     {
         glide.stepRamp();
-        const auto& c = glide.c;
+        const auto& c = glide.section.c;
 
         for (int i = 0; i < usedStages(); ++i)
         {
@@ -239,8 +245,11 @@ public:
     };
 
     // No glide running and the usual four stages in use.
-    bool rests() const noexcept { return glide.rampCount <= 0 && usedStages() == 4; }
-    RestingStages restingStages() const noexcept { return { glide.c, { states[0], states[1], states[2], states[3] } }; }
+    bool rests() const noexcept { return glide.rests() && usedStages() == 4; }
+    RestingStages restingStages() const noexcept
+    {
+        return { glide.section.c, { states[0], states[1], states[2], states[3] } };
+    }
     void keepStates (const RestingStages& stages) noexcept { std::copy_n (stages.s, 4, states); }
 
     // n samples of process; at rest on local copies.

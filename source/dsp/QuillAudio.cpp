@@ -24,10 +24,10 @@ void Delayline::delay_line_in (float x) noexcept
 
     auto v = juce::jlimit (-clip_level, clip_level, x * gain + last_out * fb);
 
-    if (lp_freq < lowpassOffFrequency && lowpass.active)
+    if (lp_freq < lowpassOffFrequency && lowpass.section.active)
         v = lowpass.process (v);
 
-    if (hp_freq > highpassOffFrequency && highpass.active)
+    if (hp_freq > highpassOffFrequency && highpass.section.active)
         v = highpass.process (v);
 
     // Near-silent samples neither saturate nor advance the saturation ramp; a ramp

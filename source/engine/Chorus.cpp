@@ -1,8 +1,6 @@
 #include "engine/Chorus.h"
 
-#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
-#include "engine/Routing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,33 +35,47 @@ bool isChorusSampleDestination (int dest) noexcept
 }
 
 // Applies the slots' values of one sample to the destinations above.
-void followChorusDestinations (Delayline& delay, const ParameterSnapshot& p, const ModulationSettings& mod,
-                               const ModValues& m, float sampleRate) noexcept
+void followChorusDestinations (Delayline& delay, const ChorusSettings& settings, const ModulationSettings& mod,
+                               const ModValues& m) noexcept
 {
     if (mod.targets (ModDest::chorusFeedback))
-        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f
-                                                             * scaledFactor (mod, m, ModDest::chorusFeedback, 1.0f)));
+        retarget (delay.feedback,
+                  feedbackTarget (delay, settings.feedback * scaledFactor (mod, m, ModDest::chorusFeedback, 1.0f)));
 
     if (mod.dest1 == ModDest::chorusHighpass)
     {
         // Only the first slot reaches the high-pass.
         const float factor = (m.m1 * mod.depth1 + 1.0f) / (mod.depth1 + 1.0f);
-        const float hz = std::max (highpassFloorHz, p[ParamIndex::Chorus_HP] * factor);
-        tuneFilter (delay.highpass, delay.hp_freq, hz, highPassType, sampleRate);
+        const float hz = std::max (highpassFloorHz, settings.highpassHz * factor);
+        tuneFilter (delay.highpass, delay.hp_freq, hz, highPassType, settings.sampleRate);
     }
 
     if (mod.targets (ModDest::chorusRate))
-        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate] * winningRateFactor (mod, m, ModDest::chorusRate), sampleRate);
+        delay.lfo.setFrequency (settings.rate * winningRateFactor (mod, m, ModDest::chorusRate), settings.sampleRate);
 
     if (mod.targets (ModDest::chorusDepth))
-        retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
+        retarget (delay.depth, settings.depth * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
 }
 } // namespace
 
-void setupChorusChannel (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
-                         const WaveMorph& wave, float timeFactor, float sampleRate) noexcept
+ChorusSettings ChorusSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate, bool handsOver) noexcept
+{
+    ChorusSettings s;
+    s.feedback = p[ParamIndex::Chorus_FeedbackAm] / 100.0f;
+    s.highpassHz = p[ParamIndex::Chorus_HP];
+    s.rate = p[ParamIndex::Chorus_Rate];
+    s.depth = p[ParamIndex::Chorus_Depth] / 100.0f;
+    s.handsOver = handsOver;
+    s.sampleRate = sampleRate;
+    return s;
+}
+
+ChorusChannel ChorusUnit::setupChannel (channelComprStateT& state, const ParameterSnapshot& p,
+                                        const ChorusSettings& settings, const EffectChannelSetup& setup) noexcept
 {
     auto& delay = state.chorusDelay;
+    const auto& mod = setup.mod;
+    const float sampleRate = settings.sampleRate;
 
     float time = p[ParamIndex::Chorus_Time];
     if (mod.dest1 == ModDest::chorusTime)
@@ -71,28 +83,30 @@ void setupChorusChannel (channelComprStateT& state, const ParameterSnapshot& p, 
         const float m = state.modValue1;
         time = m >= 0.0f ? time * (1.0f + m) : time / (1.0f - m);
     }
-    delay.setDelayTime_ms (time * timeFactor, sampleRate);
+    delay.setDelayTime_ms (time * setup.spread(), sampleRate);
 
     if (mod.dest1 != ModDest::chorusRate)
-        delay.lfo.setFrequency (p[ParamIndex::Chorus_Rate], sampleRate);
-    setEffectLfoShape (delay.lfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+        delay.lfo.setFrequency (settings.rate, sampleRate);
+    setEffectLfoShape (delay.lfo, setup.waves[0], p[ParamIndex::SlewRate] / 100.0f);
 
-    retarget (delay.depth, p[ParamIndex::Chorus_Depth] / 100.0f);
+    retarget (delay.depth, settings.depth);
     if (mod.dest1 != ModDest::chorusFeedback)
-        retarget (delay.feedback, feedbackTarget (delay, p[ParamIndex::Chorus_FeedbackAm] / 100.0f));
+        retarget (delay.feedback, feedbackTarget (delay, settings.feedback));
     retarget (delay.saturation, p[ParamIndex::Chorus_Sat] / 100.0f);
 
     tuneFilter (delay.lowpass, delay.lp_freq, p[ParamIndex::Chorus_LP], lowPassType, sampleRate);
     if (mod.dest1 != ModDest::chorusHighpass)
-        tuneFilter (delay.highpass, delay.hp_freq, p[ParamIndex::Chorus_HP], highPassType, sampleRate);
+        tuneFilter (delay.highpass, delay.hp_freq, settings.highpassHz, highPassType, sampleRate);
 
     state.chorusAmount.setTargetValue (p[ParamIndex::Chorus_Am] / 100.0f);
+    return {};
 }
 
-float processChorus (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
-                     const ModValues& m, bool handsOver, float sampleRate, float in, int& clips) noexcept
+float ChorusUnit::process (channelComprStateT& state, const ChorusSettings& settings, const ChorusChannel&,
+                           const EffectSample& sample, float in, ClipCounts& clips) noexcept
 {
     auto& delay = state.chorusDelay;
+    const auto& mod = sample.mod;
 
     // The line is written in every sample, so it holds the current input when the chorus comes on.
     delay.delay_line_in (in);
@@ -101,19 +115,19 @@ float processChorus (channelComprStateT& state, const ParameterSnapshot& p, cons
         return 0.0f;
 
     if (isChorusSampleDestination (mod.dest1) || isChorusSampleDestination (mod.dest2))
-        followChorusDestinations (delay, p, mod, m, sampleRate);
+        followChorusDestinations (delay, settings, mod, sample.m);
 
     const float amount = state.chorusAmount.getCurrentValue();
     const float g = tickFade (state.onFade[chorusEffect]);
 
     // Switched off, the chorus passes its input on without reading the line.
     if (state.onFade[chorusEffect].state == fadeOff)
-        return handsOver ? in : amount * in;
+        return settings.handsOver ? in : amount * in;
 
-    const float w = clipAndCount (delay.delay_line_out(), clips);
+    const float w = clipAndCount (delay.delay_line_out(), clips.chorus);
 
     // The gain's division depends on no sample, so it stays off the signal's path.
-    if (handsOver)
+    if (settings.handsOver)
         return (1.0f - g) * in + (amount * w + in) * (g * makeupGain / (amount + 1.0f));
 
     return amount * ((1.0f - g) * in + g * makeupGain * (w + in) * 0.5f);

@@ -1,16 +1,49 @@
 #pragma once
 
 #include "dsp/ChannelState.h"
-#include "engine/Modulation.h"
+#include "engine/EffectCommon.h"
 
 // A modulated delay mixed with its input.
 
-// Per block and channel: delay time, LFO, ramps, filters and targets. timeFactor
-// spreads the delay time between channels.
-void setupChorusChannel (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
-                         const WaveMorph& wave, float timeFactor, float sampleRate) noexcept;
+// Block-wide chorus settings: what the samples follow when a modulation slot moves them.
+struct ChorusSettings
+{
+    float feedback = 0.0f;     // "Chorus_FeedbackAm" / 100
+    float highpassHz = 50.0f;
+    float rate = 2.0f;         // Hz
+    float depth = 0.2f;        // "Chorus_Depth" / 100
+    bool handsOver = false;    // feeds another effect rather than the main output
+    float sampleRate = 48000.0f;
 
-// Per sample: the chorus's hand-over (handsOver) or main-output contribution for
-// input `in`. clips counts clipped delay outputs.
-float processChorus (channelComprStateT& state, const ParameterSnapshot& p, const ModulationSettings& mod,
-                     const ModValues& m, bool handsOver, float sampleRate, float in, int& clips) noexcept;
+    static ChorusSettings fromSnapshot (const ParameterSnapshot& p, float sampleRate, bool handsOver) noexcept;
+};
+
+// The chorus keeps everything a channel needs in the channel state.
+struct ChorusChannel
+{
+};
+
+// The chorus's steps in the chain.
+struct ChorusUnit
+{
+    static constexpr EffectIndex index = chorusEffect;
+    using Settings = ChorusSettings;
+    using Channel = ChorusChannel;
+
+    static Settings settings (const ParameterSnapshot& p, const EffectBlock& block) noexcept
+    {
+        return ChorusSettings::fromSnapshot (p, block.sampleRate, block.handsOver (index));
+    }
+
+    // Per block and channel: delay time, LFO, ramps, filters and targets. The stereo
+    // delta spreads the delay time between channels.
+    static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
+                                 const EffectChannelSetup& setup) noexcept;
+
+    // Per sample: the chorus's hand-over or main-output contribution for input `in`;
+    // clipped delay outputs are counted.
+    static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                          const EffectSample& sample, float in, ClipCounts& clips) noexcept;
+
+    static void resetLfoPhases (channelComprStateT& state) noexcept { state.chorusDelay.lfo.resetPhase(); }
+};

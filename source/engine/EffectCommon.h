@@ -1,7 +1,55 @@
 #pragma once
 
+#include "engine/Modulation.h"
+#include "engine/Routing.h"
+
 // Makeup gain of the effects' processed forms, 10^0.3.
 constexpr float makeupGain = 1.9952623f;
+
+// Samples clipped to ±1 in one block.
+struct ClipCounts
+{
+    int phaser = 0, chorus = 0, output = 0;
+};
+
+// What every effect's block settings come from besides the parameters.
+struct EffectBlock
+{
+    float sampleRate;
+    float sidechainLevelDb;   // the sidechain's level of the block, silence without one
+    const Routing& routing;
+
+    // The effect feeds another effect rather than the main output.
+    bool handsOver (int effect) const noexcept { return routing.next[(size_t) effect] != noEffect; }
+};
+
+// What one channel's setup of an effect is handed besides the parameters and the
+// effect's block settings.
+struct EffectChannelSetup
+{
+    const ModulationSettings& mod;
+    const WaveMorph* waves;          // one per LFO of the effect
+    int channel, numChannels;
+    float stereoDelta;               // the effect's, 0..1; 0 unless true stereo
+    const float* input;              // the channel's gained input of the block
+    int numSamples;
+    int noteVelocity, controllerValue; // the MIDI values, 0..127
+
+    // The stereo spread of a per-channel setting: channel f of n gets 1 - f·delta/(n - 1).
+    float spread() const noexcept
+    {
+        return channel == 0 ? 1.0f : 1.0f - (float) channel * stereoDelta / (float) (numChannels - 1);
+    }
+};
+
+// What every effect's sample step is handed besides its input.
+struct EffectSample
+{
+    const ModulationSettings& mod;
+    ModValues m;
+    float sidechainEnvelope; // this sample's sidechain RMS, 0 without a sidechain
+    int index;               // the sample's position in the block
+};
 
 // Limits v to ±1 and counts a sample that had to be limited.
 inline float clipAndCount (float v, int& clips) noexcept

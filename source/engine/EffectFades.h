@@ -30,35 +30,38 @@ inline void requestFade (EffectFade& fade, bool on) noexcept
     }
 }
 
+// One sample of a fade that is fading in or out; returns its gain, position / length.
+inline float stepMovingFade (EffectFade& fade) noexcept
+{
+    if (fade.state == fadeIn)
+    {
+        if (++fade.position >= fade.length)
+        {
+            fade.position = fade.length;
+            fade.state = fadeOn;
+            return 1.0f;
+        }
+        return (float) fade.position / (float) fade.length;
+    }
+
+    if (fade.position < 2)
+    {
+        fade.position = 0;
+        fade.state = fadeOff;
+        return 0.0f;
+    }
+    --fade.position;
+    return (float) fade.position / (float) fade.length;
+}
+
 // One sample of the fade; returns its gain, position / length.
 inline float tickFade (EffectFade& fade) noexcept
 {
-    // Asked for several times a sample, mostly of a fade resting on.
+    // Asked for several times a sample, mostly of a fade at rest: the resting states
+    // are answered here, small enough to inline at every call.
     if (fade.state == fadeOn)
         return 1.0f;
-
-    switch (fade.state)
-    {
-        case fadeIn:
-            if (++fade.position >= fade.length)
-            {
-                fade.position = fade.length;
-                fade.state = fadeOn;
-                return 1.0f;
-            }
-            return (float) fade.position / (float) fade.length;
-
-        case fadeOut:
-            if (fade.position < 2)
-            {
-                fade.position = 0;
-                fade.state = fadeOff;
-                return 0.0f;
-            }
-            --fade.position;
-            return (float) fade.position / (float) fade.length;
-
-        default:
-            return 0.0f;
-    }
+    if (fade.state == fadeOff)
+        return 0.0f;
+    return stepMovingFade (fade);
 }

@@ -1,9 +1,7 @@
 #include "engine/Phaser.h"
 
 #include "dsp/FastTrig.h"
-#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
-#include "engine/Routing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,28 +49,33 @@ PhaserSettings PhaserSettings::fromSnapshot (const ParameterSnapshot& p, float s
     return s;
 }
 
-float setupPhaserChannel (channelComprStateT& state, const ParameterSnapshot& p, const WaveMorph& sweepWave,
-                          const WaveMorph& resonanceWave, float rateFactor, float sampleRate) noexcept
+PhaserChannel PhaserUnit::setupChannel (channelComprStateT& state, const ParameterSnapshot& p,
+                                        const PhaserSettings& settings, const EffectChannelSetup& setup) noexcept
 {
+    const float sampleRate = settings.sampleRate;
     const float slew = p[ParamIndex::SlewRate] / 100.0f;
-    const float rate = p[ParamIndex::Phaser_Rate] * rateFactor;
+    PhaserChannel channel;
+    channel.sweepRate = p[ParamIndex::Phaser_Rate] * setup.spread();
 
-    state.phaserLfo.setFrequency (rate, sampleRate);
-    setEffectLfoShape (state.phaserLfo, sweepWave, slew);
+    state.phaserLfo.setFrequency (channel.sweepRate, sampleRate);
+    setEffectLfoShape (state.phaserLfo, setup.waves[0], slew);
     state.phaserQLfo.setFrequency (p[ParamIndex::Phaser_Q_Rate], sampleRate);
-    setEffectLfoShape (state.phaserQLfo, resonanceWave, slew);
+    setEffectLfoShape (state.phaserQLfo, setup.waves[1], slew);
 
     const float amount = p[ParamIndex::Phaser_Am] / 100.0f;
     state.phaserAmount.setTargetValue (p[ParamIndex::Phaser_Phase] > 0.5f ? -amount : amount);
     state.phaserFeedback.setTargetValue (p[ParamIndex::Phaser_FeedbackAm] / 100.0f);
-    return rate;
+    return channel;
 }
 
-float processPhaser (channelComprStateT& state, const PhaserSettings& settings, const ModulationSettings& mod,
-                     const ModValues& m, float sweepRate, float xIn, int& clips) noexcept
+float PhaserUnit::process (channelComprStateT& state, const PhaserSettings& settings, const PhaserChannel& channel,
+                           const EffectSample& sample, float xIn, ClipCounts& clips) noexcept
 {
+    const auto& mod = sample.mod;
+    const auto& m = sample.m;
     if (mod.targets (ModDest::phaserRate))
-        state.phaserLfo.setFrequency (sweepRate * winningRateFactor (mod, m, ModDest::phaserRate), settings.sampleRate);
+        state.phaserLfo.setFrequency (channel.sweepRate * winningRateFactor (mod, m, ModDest::phaserRate),
+                                      settings.sampleRate);
 
     const float l = state.phaserTrack.next (state.phaserLfo);
     const float q = state.phaserQTrack.next (state.phaserQLfo);
@@ -87,7 +90,7 @@ float processPhaser (channelComprStateT& state, const PhaserSettings& settings, 
 
     const float feedback = state.phaserFeedback.getCurrentValue()
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
-    const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips);
+    const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips.phaser);
 
     // Each filter is retuned as it runs; only its first stage runs, so only its
     // coefficients are written.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ChannelState.h"
-#include "engine/Modulation.h"
+#include "engine/EffectCommon.h"
 
 // Up to six swept second-order all-pass filters with feedback, mixed with the input.
 
@@ -22,12 +22,37 @@ struct PhaserSettings
     static PhaserSettings fromSnapshot (const ParameterSnapshot& p, float sampleRate, bool handsOver) noexcept;
 };
 
-// Per block and channel: the LFOs, amount, feedback and pan targets. rateFactor
-// spreads the sweep rate between channels; returns the channel's sweep rate.
-float setupPhaserChannel (channelComprStateT& state, const ParameterSnapshot& p, const WaveMorph& sweepWave,
-                          const WaveMorph& resonanceWave, float rateFactor, float sampleRate) noexcept;
+// What one channel's phaser uses for the samples of a block.
+struct PhaserChannel
+{
+    float sweepRate = 0.0f; // Hz before modulation
+};
 
-// Per sample: the phaser's hand-over or main-output contribution for input xIn.
-// sweepRate is the channel's rate of this block; clips counts clipped feedback inputs.
-float processPhaser (channelComprStateT& state, const PhaserSettings& settings, const ModulationSettings& mod,
-                     const ModValues& m, float sweepRate, float xIn, int& clips) noexcept;
+// The phaser's steps in the chain.
+struct PhaserUnit
+{
+    static constexpr EffectIndex index = phaserEffect;
+    using Settings = PhaserSettings;
+    using Channel = PhaserChannel;
+
+    static Settings settings (const ParameterSnapshot& p, const EffectBlock& block) noexcept
+    {
+        return PhaserSettings::fromSnapshot (p, block.sampleRate, block.handsOver (index));
+    }
+
+    // Per block and channel: the sweep and resonance LFOs, amount and feedback. The
+    // stereo delta spreads the sweep rate between channels.
+    static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
+                                 const EffectChannelSetup& setup) noexcept;
+
+    // Per sample: the phaser's hand-over or main-output contribution for input xIn;
+    // clipped feedback inputs are counted.
+    static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                          const EffectSample& sample, float xIn, ClipCounts& clips) noexcept;
+
+    static void resetLfoPhases (channelComprStateT& state) noexcept
+    {
+        state.phaserLfo.resetPhase();
+        state.phaserQLfo.resetPhase();
+    }
+};

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <array>
+#include "params/EffectParameters.h"
 
-// Effect indices, which are also the processing order inside one sample.
-enum EffectIndex : int
-{
-    wahEffect = 0,
-    chorusEffect = 1,
-    phaserEffect = 2,
-    tremoloEffect = 3,
-    numEffects = 4
-};
+#include <array>
+#include <cstddef>
 
 // The OutDest codes the advanced page offers. Each effect can only feed one that
 // comes after it; any code a sender does not offer means the main output.

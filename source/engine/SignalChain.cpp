@@ -1,7 +1,5 @@
 #include "engine/SignalChain.h"
 
-#include "engine/Chorus.h"
-#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
 
 #include <algorithm>
@@ -10,9 +8,6 @@
 
 namespace
 {
-constexpr int effectSwitches[numEffects] { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On,
-                                           ParamIndex::Trem_On };
-
 void ensureSize (std::vector<float>& v, int numSamples)
 {
     if ((int) v.size() < numSamples)
@@ -31,15 +26,6 @@ std::pair<float, float> panGains (float pan, bool trueStereo, int channel) noexc
     return pan <= 0.5f ? std::pair { 1.0f - 2.0f * pan, 2.0f * pan } : std::pair { 0.0f, 1.0f };
 }
 
-// The stereo spread of a per-channel setting: channel f of n gets 1 - f·delta/(n - 1).
-float spread (float delta, int f, int numChannels) noexcept
-{
-    return f == 0 ? 1.0f : 1.0f - (float) f * delta / (float) (numChannels - 1);
-}
-
-// Applies the channel's input gain in place, gliding in dB.
-// A non-finite input sample becomes silence: the delay line, the filters and the
-// level windows would otherwise keep it long after the host sent it.
 // The chain frame's smoothed values of one sample: dry/wet, parallel and output
 // gains, and each effect's dry fade gain and pan gains.
 struct FrameValues
@@ -54,13 +40,7 @@ struct FrameValues
 // routing, after the effects: the chorus looks at its fade's state first.
 void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues& v) noexcept
 {
-    s.phaserAmount.getNextValue();
-    s.phaserFeedback.getNextValue();
-    s.chorusAmount.getNextValue();
-    s.wahAmount.tick();
-    s.tremAmount.tick();
-    s.tremDepth.tick();
-    s.wahLfoDepth.tick();
+    s.tickEffectRamps();
 
     v.dryWet = s.dryWet.getNextValue();
     v.parallelGain = s.parallelGain.tick();
@@ -68,10 +48,9 @@ void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues
     v.bypassing = s.bypassFade.state != fadeOff;
     v.bypassGain = v.bypassing ? tickFade (s.bypassFade) : 0.0f;
 
-    const float pans[numEffects] { s.wahPan.tick(), s.chorusPan.tick(), s.phaserPan.tick(), s.tremPan.tick() };
     for (int e = 0; e < numEffects; ++e)
     {
-        const auto [gl, gr] = panGains (pans[e], trueStereo, channel);
+        const auto [gl, gr] = panGains (s.pan[e].tick(), trueStereo, channel);
         v.dryGain[e] = tickFade (s.dryFade[e]);
         v.panLeft[e] = gl;
         v.panRight[e] = gr;
@@ -84,15 +63,13 @@ bool resting (const EffectFade& fade) noexcept { return fade.state == fadeOff ||
 // same values at every sample of the block and change nothing.
 bool frameRests (const channelComprStateT& s) noexcept
 {
-    for (const auto* smoother : { &s.phaserAmount, &s.phaserFeedback, &s.chorusAmount, &s.dryWet })
-        if (smoother->isSmoothing())
-            return false;
-    for (const auto* ramp : { &s.wahAmount, &s.tremAmount, &s.tremDepth, &s.wahLfoDepth, &s.parallelGain,
-                              &s.outGain, &s.wahPan, &s.chorusPan, &s.phaserPan, &s.tremPan })
+    if (! s.effectRampsRest() || s.dryWet.isSmoothing())
+        return false;
+    for (const auto* ramp : { &s.parallelGain, &s.outGain })
         if (ramp->step != 0.0f)
             return false;
-    for (const auto& fade : s.dryFade)
-        if (! resting (fade))
+    for (int e = 0; e < numEffects; ++e)
+        if (s.pan[e].step != 0.0f || ! resting (s.dryFade[e]))
             return false;
     return resting (s.bypassFade);
 }
@@ -125,6 +102,9 @@ void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n
         n);
 }
 
+// Applies the channel's input gain in place, gliding in dB.
+// A non-finite input sample becomes silence: the delay line, the filters and the
+// level windows would otherwise keep it long after the host sent it.
 void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
 {
     float db = gainDb.value;
@@ -140,7 +120,114 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
         x[i] = std::isfinite (x[i]) ? x[i] * gain : 0.0f;
     }
 }
+
+// One sample's effect outputs on their way: handed over to later effects, or
+// summed onto the main output.
+struct SampleMix
+{
+    float handedOver[numEffects] {};
+    float left = 0.0f, right = 0.0f;
+
+    // The input of effect e: what earlier effects handed it and its faded dry input.
+    // The first effect can receive nothing, and takes its dry input as it is.
+    float inputOf (int e, float dry) const noexcept { return e == 0 ? dry : handedOver[e] + dry; }
+
+    // Adds effect e's output, at its chain fade's gain, to its receiver's input or
+    // onto the main output, panned where the output is stereo.
+    void route (int e, float out, float chainGain, int receiver, const FrameValues& v, bool panned) noexcept
+    {
+        if (receiver != noEffect)
+        {
+            handedOver[receiver] += chainGain * out;
+        }
+        else if (panned)
+        {
+            left += v.panLeft[e] * chainGain * out;
+            right += v.panRight[e] * chainGain * out;
+        }
+        else
+        {
+            left += chainGain * out;
+        }
+    }
+};
+
+// The wet signal cross-faded toward the dry one while every effect is switched off.
+float bypassMix (float wet, float dry, const FrameValues& v) noexcept
+{
+    return (1.0f - v.bypassGain) * wet + v.bypassGain * dry;
+}
 } // namespace
+
+// The output steps of one sample: the wet sums arrive with the parallel gain applied.
+struct SignalChain::OutputStage
+{
+    OutputMode mode;
+    int channel;
+    float* left;          // the channel's own output, or the stereo sums
+    float* right;
+    const float* leftDry; // channel 0's input, the left side's dry signal in true stereo
+
+    static OutputStage forChannel (int f, OutputMode mode, const ChainBlock& block, WorkBuffers& sums,
+                                   const float* channelZeroInput) noexcept
+    {
+        float* own = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : sums[0].data();
+        return { mode, f, own, sums[1].data(), channelZeroInput };
+    }
+
+    void write (int i, float wetLeft, float wetRight, float x, const FrameValues& v, int& clips) const noexcept
+    {
+        // Panned outputs take the output gain before the dry/wet mix.
+        switch (mode)
+        {
+            case OutputMode::stereoSum:
+                writeStereoSum (i, wetLeft * v.outGain, wetRight * v.outGain, x, v, clips);
+                break;
+            case OutputMode::trueStereo:
+                writeTrueStereo (i, wetLeft * v.outGain, wetRight * v.outGain, x, v, clips);
+                break;
+            case OutputMode::perChannel:
+                writePerChannel (i, wetLeft, x, v, clips);
+                break;
+        }
+    }
+
+    // One chain on both sides; bypassed, both sides take the left side's cross-fade.
+    void writeStereoSum (int i, float wetLeft, float wetRight, float x, const FrameValues& v,
+                         int& clips) const noexcept
+    {
+        if (v.bypassing)
+            wetLeft = wetRight = bypassMix (wetLeft, x, v);
+        left[i] = clipAndCount (v.dryWet * wetLeft + (1.0f - v.dryWet) * x, clips);
+        right[i] = clipAndCount (v.dryWet * wetRight + (1.0f - v.dryWet) * x, clips);
+    }
+
+    // Channel 0 writes its sums; each later channel adds its own and mixes in the dry
+    // signals, each side that of its own channel.
+    void writeTrueStereo (int i, float wetLeft, float wetRight, float x, const FrameValues& v,
+                          int& clips) const noexcept
+    {
+        if (channel == 0)
+        {
+            left[i] = v.bypassing ? bypassMix (wetLeft, x, v) : wetLeft;
+            right[i] = wetRight;
+            return;
+        }
+
+        if (v.bypassing)
+            wetRight = bypassMix (wetRight, x, v);
+        left[i] = clipAndCount (v.dryWet * (wetLeft + left[i]) + (1.0f - v.dryWet) * leftDry[i], clips);
+        right[i] = clipAndCount (v.dryWet * (wetRight + right[i]) + (1.0f - v.dryWet) * x, clips);
+    }
+
+    // Unpanned; the output gain reaches the wet and dry mix.
+    void writePerChannel (int i, float wet, float x, const FrameValues& v, int& clips) const noexcept
+    {
+        if (v.bypassing)
+            wet = bypassMix (wet, x, v);
+        left[i] = clipAndCount (v.outGain * (v.dryWet * wet + (1.0f - v.dryWet) * x), clips);
+    }
+};
 
 SignalChain::SignalChain (ChannelStates& statesToUse, WorkBuffers& buffersToUse, SidechainDetector& detector,
                           const std::map<int, int>& next, const std::map<int, int>& prev)
@@ -164,7 +251,6 @@ void SignalChain::prepare (int maxBlockSize)
 
 ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& block)
 {
-    const int n = block.numSamples;
     const bool hasSidechain = block.numInputs < block.numTotalInputs;
 
     // The sidechain may share a buffer slot with an output that is cleared or written below.
@@ -175,19 +261,19 @@ ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& b
     auto settings = makeBlockSettings (p, block);
     settings.hasSidechain = hasSidechain;
     growWorkBuffers (block, settings.plan);
+    detectSidechain (block, hasSidechain);
 
-    if (hasSidechain)
-        sidechainDetector.process (sidechainSamples.data(), n, block.sampleRate);
-    else
-        sidechainDetector.processWithoutSidechain();
-
-    settings.wah = WahSettings::fromSnapshot (p, block.sampleRate, sidechainDetector.getLevelDb(),
-                                              settings.routing.next[wahEffect] != noEffect);
+    const EffectBlock effectBlock { block.sampleRate, sidechainDetector.getLevelDb(), settings.routing };
+    Effects::forEach ([&] (auto unit)
+                      {
+                          using Unit = decltype (unit);
+                          std::get<Unit::index> (settings.effects) = Unit::settings (p, effectBlock);
+                      });
     formChannelInputs (block, settings.plan);
 
     ClipCounts clips;
     for (int f = 0; f < settings.plan.count; ++f)
-        processChannel (f, p, settings, setupChannel (f, p, settings, block), block, clips);
+        processChannel (f, settings, setupChannel (f, p, settings, block), block, clips);
 
     finishBlock (block, settings.plan);
     return clips;
@@ -211,27 +297,16 @@ void SignalChain::clearUnusedOutputs (const ChainBlock& block) noexcept
 // Setting a stereo delta to 0 brings that effect's LFOs of all channels back into phase.
 void SignalChain::realignStereoDeltas (const ParameterSnapshot& p, int numInputs) noexcept
 {
-    if (numInputs < 1)
-        return;
-
     const auto wasZeroed = [&p] (int index)
     { return p.current[(size_t) index] == 0.0f && p.previous[(size_t) index] != 0.0f; };
 
-    for (int k = 0; k < std::max (1, numInputs); ++k)
-    {
-        auto& s = states[(size_t) k];
-        if (wasZeroed (ParamIndex::Phaser_StereoDelta))
-        {
-            s.phaserLfo.resetPhase();
-            s.phaserQLfo.resetPhase();
-        }
-        if (wasZeroed (ParamIndex::Chorus_StereoDelta))
-            s.chorusDelay.lfo.resetPhase();
-        if (wasZeroed (ParamIndex::Wah_StereoDelta))
-            s.wahLfo.resetPhase();
-        if (wasZeroed (ParamIndex::Tremelo_StereoDelta))
-            s.tremLfo.resetPhase();
-    }
+    for (int k = 0; k < numInputs; ++k)
+        Effects::forEach ([&] (auto unit)
+                          {
+                              using Unit = decltype (unit);
+                              if (wasZeroed (effectParameters[Unit::index].stereoDelta))
+                                  Unit::resetLfoPhases (states[(size_t) k]);
+                          });
 }
 
 SignalChain::ChannelPlan SignalChain::planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept
@@ -270,14 +345,14 @@ void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& p
 void SignalChain::requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept
 {
     bool anyOn = false;
-    for (int index : effectSwitches)
-        anyOn = anyOn || p[index] > 0.5f;
+    for (const auto& effect : effectParameters)
+        anyOn = anyOn || p[effect.on] > 0.5f;
 
     for (int f = 0; f < numChannels; ++f)
     {
         auto& s = states[(size_t) f];
         for (int e = 0; e < numEffects; ++e)
-            requestFade (s.onFade[e], p[effectSwitches[e]] > 0.5f);
+            requestFade (s.onFade[e], p[effectParameters[e].on] > 0.5f);
         requestFade (s.bypassFade, ! anyOn);
     }
 }
@@ -285,16 +360,13 @@ void SignalChain::requestSwitches (const ParameterSnapshot& p, int numChannels) 
 Routing SignalChain::routeFromChannelZero (const ParameterSnapshot& p) const noexcept
 {
     std::array<bool, numEffects> active {};
+    std::array<int, numEffects> next {};
     for (int e = 0; e < numEffects; ++e)
+    {
         active[(size_t) e] = states[0].onFade[e].state != fadeOff;
-
-    const std::array<int, numEffects> next {
-        outDestReceiver (wahEffect, p[ParamIndex::Wah_OutDest]),
-        outDestReceiver (chorusEffect, p[ParamIndex::Chorus_OutDest]),
-        outDestReceiver (phaserEffect, p[ParamIndex::Phaser_OutDest]),
-        noEffect, // the tremolo always feeds the main output
-    };
-
+        // An effect no OutDest code is offered for (the tremolo) always feeds the main output.
+        next[(size_t) e] = outDestReceiver (e, p[effectParameters[e].outDest]);
+    }
     return resolveRouting (active, next);
 }
 
@@ -303,26 +375,30 @@ SignalChain::BlockSettings SignalChain::makeBlockSettings (const ParameterSnapsh
     BlockSettings b;
     b.sampleRate = block.sampleRate;
     b.plan = planChannels (p, block);
+    b.mod = ModulationSettings::fromSnapshot (p);
 
     const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
-    b.phaserDelta = trueStereo ? p[ParamIndex::Phaser_StereoDelta] / 100.0f : 0.0f;
-    b.chorusDelta = trueStereo ? p[ParamIndex::Chorus_StereoDelta] / 100.0f : 0.0f;
-    b.wahDelta = trueStereo ? p[ParamIndex::Wah_StereoDelta] / 100.0f : 0.0f;
-    b.tremoloDelta = trueStereo ? p[ParamIndex::Tremelo_StereoDelta] / 100.0f : 0.0f;
-
-    b.mod = ModulationSettings::fromSnapshot (p);
-    b.phaserWave = splitEffectWave (p[ParamIndex::Phaser_LFOWave], nextLfoType, prevLfoType);
-    b.phaserQWave = splitEffectWave (p[ParamIndex::Phaser_Q_LFOWave], nextLfoType, prevLfoType);
-    b.chorusWave = splitEffectWave (p[ParamIndex::Chorus_Wave], nextLfoType, prevLfoType);
-    b.wahWave = splitEffectWave (p[ParamIndex::Wah_LFO_Wave], nextLfoType, prevLfoType);
-    b.tremoloWave = splitEffectWave (p[ParamIndex::Trem_Wave], nextLfoType, prevLfoType);
-    b.tremolo = TremoloSettings::fromSnapshot (p, block.sampleRate);
+    for (int e = 0; e < numEffects; ++e)
+    {
+        const auto& effect = effectParameters[e];
+        b.stereoDelta[e] = trueStereo ? p[effect.stereoDelta] / 100.0f : 0.0f;
+        for (int w = 0; w < (int) std::size (effect.waves); ++w)
+            if (effect.waves[w] != noParameter)
+                b.waves[e][w] = splitEffectWave (p[effect.waves[w]], nextLfoType, prevLfoType);
+    }
 
     requestSwitches (p, b.plan.count);
     b.routing = routeFromChannelZero (p);
     b.parallelGain = b.routing.chains >= 2 ? 1.0f / (float) b.routing.chains : 1.0f;
-    b.phaser = PhaserSettings::fromSnapshot (p, block.sampleRate, b.routing.next[phaserEffect] != noEffect);
     return b;
+}
+
+void SignalChain::detectSidechain (const ChainBlock& block, bool hasSidechain)
+{
+    if (hasSidechain)
+        sidechainDetector.process (sidechainSamples.data(), block.numSamples, block.sampleRate);
+    else
+        sidechainDetector.processWithoutSidechain();
 }
 
 void SignalChain::formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept
@@ -353,171 +429,99 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
                                                    const ChainBlock& block) noexcept
 {
     auto& s = states[(size_t) f];
-    const auto& routing = b.routing;
-    const float fs = b.sampleRate;
+    const int n = block.numSamples;
+    float* input = channelInputs[(size_t) f];
 
     for (int e = 0; e < numEffects; ++e)
     {
-        requestFade (s.chainFade[e], routing.inChain[(size_t) e]);
-        requestFade (s.dryFade[e], routing.dry[(size_t) e]);
+        requestFade (s.chainFade[e], b.routing.inChain[(size_t) e]);
+        requestFade (s.dryFade[e], b.routing.dry[(size_t) e]);
+        retarget (s.pan[e], panPosition (p, effectParameters[e].pan));
     }
 
     s.dryWet.setTargetValue (p[ParamIndex::DryWet] / 100.0f);
     retarget (s.outGain, std::pow (10.0f, p[ParamIndex::OutGain] / 20.0f));
     retarget (s.inGainDb, p[ParamIndex::InGain]);
     retarget (s.parallelGain, b.parallelGain);
-    retarget (s.wahPan, panPosition (p, ParamIndex::Wah_Pan_LR));
-    retarget (s.chorusPan, panPosition (p, ParamIndex::Chorus_Pan_LR));
-    retarget (s.phaserPan, panPosition (p, ParamIndex::Phaser_Pan_LR));
-    retarget (s.tremPan, panPosition (p, ParamIndex::Trem_Pan_LR));
+    setupModulationLfos (s, p, b.sampleRate);
 
-    setupModulationLfos (s, p, fs);
-    setupPhaserChannel (s, p, b.phaserWave, b.phaserQWave, spread (b.phaserDelta, f, b.plan.count), fs);
-    setupChorusChannel (s, p, b.mod, b.chorusWave, spread (b.chorusDelta, f, b.plan.count), fs);
+    applyInputGain (s.inGainDb, input, n);
+    s.updateLevelDetectors (b.sampleRate, n);
 
     ChannelRun run;
-    const float releaseFactor = f == 0 ? 1.0f : 1.0f - b.wahDelta / 2.0f;
-    run.wah = setupWahChannel (s, p, b.wah, b.mod, b.wahWave, spread (b.wahDelta, f, b.plan.count), releaseFactor,
-                               block.noteVelocity, block.wahControllerValue);
-    run.tremoloRate = setupTremoloChannel (s, p, b.tremolo, b.mod, b.tremoloWave,
-                                           spread (b.tremoloDelta, f, b.plan.count));
+    Effects::forEach ([&] (auto unit)
+                      {
+                          using Unit = decltype (unit);
+                          constexpr int e = Unit::index;
+                          const EffectChannelSetup setup { b.mod, b.waves[e], f, b.plan.count, b.stereoDelta[e], input,
+                                                           n, block.noteVelocity, block.wahControllerValue };
+                          std::get<e> (run.effects) = Unit::setupChannel (s, p, std::get<e> (b.effects), setup);
+                      });
 
-    const int n = block.numSamples;
     startLfoTracks (s, b.mod, n);
-    applyInputGain (s.inGainDb, channelInputs[(size_t) f], n);
-    splitTremoloBands (s, channelInputs[(size_t) f], n);
-    s.updateLevelDetectors (fs, n);
-    run.tremoloGate = tremoloGate (b.tremolo, s.blockHistory.getRecentLevelDb());
     return run;
 }
 
-void SignalChain::processChannel (int f, const ParameterSnapshot& p, const BlockSettings& blockSettings,
-                                  const ChannelRun& channelRun, const ChainBlock& block, ClipCounts& clips) noexcept
+void SignalChain::processChannel (int f, const BlockSettings& blockSettings, const ChannelRun& channelRun,
+                                  const ChainBlock& block, ClipCounts& clips) noexcept
 {
     // Local copies: the state written every sample cannot alias them, so the
     // settings' tests stay in registers instead of being reloaded per sample.
     const BlockSettings b = blockSettings;
     const ChannelRun run = channelRun;
     auto& s = states[(size_t) f];
-    const auto& next = b.routing.next;
+    const int n = block.numSamples;
     const auto mode = b.plan.mode;
     const bool panned = mode != OutputMode::perChannel;
-    const bool trueStereo = mode == OutputMode::trueStereo;
-    const float sweepRate = p[ParamIndex::Phaser_Rate] * spread (b.phaserDelta, f, b.plan.count);
 
-    const float* x = channelInputs[(size_t) f];
-    const float* leftDry = channelInputs[0];
+    const float* input = channelInputs[(size_t) f];
     const float* sidechainEnvelope = sidechainDetector.getEnvelope();
-    float* outLeft = mode == OutputMode::perChannel ? block.buffer.getWritePointer (f) : workBuffers[0].data();
-    float* outRight = workBuffers[1].data();
 
     // Unless the wah follows it sample by sample, the level window takes the block at once.
-    const bool levelPerSample = readsLevelWindow (b.wah);
+    const bool levelPerSample = readsLevelWindow (std::get<wahEffect> (b.effects));
     if (! levelPerSample)
-        s.rmsWindow.pushSquaresOf (x, block.numSamples);
+        s.rmsWindow.pushSquaresOf (input, n);
 
     // With both slots pointing nowhere only their last values count: the chorus time
     // may read the first one in the next block.
     const bool slotsIdle = ! isModDestination (b.mod.dest1) && ! isModDestination (b.mod.dest2);
     if (slotsIdle)
-        skipModValues (s, b.mod, block.numSamples - 1);
+        skipModValues (s, b.mod, n - 1);
 
     // A frame at rest gives the same values all block long: they are taken once.
+    const bool trueStereo = mode == OutputMode::trueStereo;
     const bool rests = frameRests (s);
     FrameValues v;
     tickFrame (s, trueStereo, f, v);
 
-    for (int i = 0; i < block.numSamples; ++i)
+    const auto output = OutputStage::forChannel (f, mode, block, workBuffers, channelInputs[0]);
+
+    for (int i = 0; i < n; ++i)
     {
-        const float xi = x[i];
+        const float x = input[i];
         if (levelPerSample)
-            s.pushLevelSample (xi);
+            s.pushLevelSample (x);
 
         if (i > 0 && ! rests)
             tickFrame (s, trueStereo, f, v);
-        const float dw = v.dryWet;
 
-        const auto m = slotsIdle && i + 1 < block.numSamples
-                           ? ModValues {}
-                           : nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
+        const bool slotsRun = ! slotsIdle || i + 1 == n;
+        const float sidechainSample = b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f;
+        const EffectSample sample { b.mod, slotsRun ? nextModValues (s, b.mod, sidechainSample) : ModValues {},
+                                    b.hasSidechain ? sidechainEnvelope[i] : 0.0f, i };
 
-        float into[numEffects] {};
-        float left = 0.0f, right = 0.0f;
+        SampleMix mix;
+        Effects::forEach ([&] (auto unit)
+                          {
+                              using Unit = decltype (unit);
+                              constexpr int e = Unit::index;
+                              const float in = mix.inputOf (e, v.dryGain[e] * x);
+                              const float out = Unit::process (s, std::get<e> (b.effects), std::get<e> (run.effects),
+                                                               sample, in, clips);
+                              mix.route (e, out, tickFade (s.chainFade[e]), b.routing.next[e], v, panned);
+                          });
 
-        // Hands an effect's output to its receiver, or adds it to the main output.
-        const auto route = [&] (int e, float out)
-        {
-            const float gain = tickFade (s.chainFade[e]);
-            if (next[(size_t) e] != noEffect)
-            {
-                into[next[(size_t) e]] += gain * out;
-            }
-            else if (panned)
-            {
-                left += v.panLeft[e] * gain * out;
-                right += v.panRight[e] * gain * out;
-            }
-            else
-            {
-                left += gain * out;
-            }
-        };
-
-        const float wahIn = v.dryGain[wahEffect] * xi;
-        route (wahEffect, processWah (s, b.wah, run.wah, b.mod, m, b.hasSidechain ? sidechainEnvelope[i] : 0.0f, wahIn));
-
-        const float chorusIn = into[chorusEffect] + v.dryGain[chorusEffect] * xi;
-        route (chorusEffect, processChorus (s, p, b.mod, m, next[chorusEffect] != noEffect, b.sampleRate, chorusIn,
-                                            clips.chorus));
-
-        const float phaserIn = into[phaserEffect] + v.dryGain[phaserEffect] * xi;
-        route (phaserEffect, processPhaser (s, b.phaser, b.mod, m, sweepRate, phaserIn, clips.phaser));
-
-        const float tremIn = into[tremoloEffect] + v.dryGain[tremoloEffect] * xi;
-        route (tremoloEffect, processTremolo (s, b.tremolo, b.mod, m, run.tremoloRate, run.tremoloGate, tremIn, i));
-
-        // Output steps.
-        left *= v.parallelGain;
-        right *= v.parallelGain;
-        const float og = v.outGain;
-        if (panned)
-        {
-            left *= og;
-            right *= og;
-        }
-
-        const bool bypassing = v.bypassing;
-        const float gb = v.bypassGain;
-
-        switch (mode)
-        {
-            case OutputMode::stereoSum:
-                if (bypassing)
-                    left = right = (1.0f - gb) * left + gb * xi;
-                outLeft[i] = clipAndCount (dw * left + (1.0f - dw) * xi, clips.output);
-                outRight[i] = clipAndCount (dw * right + (1.0f - dw) * xi, clips.output);
-                break;
-
-            case OutputMode::trueStereo:
-                if (f == 0)
-                {
-                    outLeft[i] = bypassing ? (1.0f - gb) * left + gb * xi : left;
-                    outRight[i] = right;
-                    break;
-                }
-                // Each side keeps the dry signal of its own channel.
-                if (bypassing)
-                    right = (1.0f - gb) * right + gb * xi;
-                outLeft[i] = clipAndCount (dw * (left + outLeft[i]) + (1.0f - dw) * leftDry[i], clips.output);
-                outRight[i] = clipAndCount (dw * (right + outRight[i]) + (1.0f - dw) * xi, clips.output);
-                break;
-
-            case OutputMode::perChannel:
-                if (bypassing)
-                    left = (1.0f - gb) * left + gb * xi;
-                outLeft[i] = clipAndCount (og * (dw * left + (1.0f - dw) * xi), clips.output);
-                break;
-        }
+        output.write (i, mix.left * v.parallelGain, mix.right * v.parallelGain, x, v, clips.output);
     }
 }
 

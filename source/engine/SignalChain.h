@@ -2,11 +2,7 @@
 
 #include "dsp/ChannelState.h"
 #include "dsp/LevelDetectors.h"
-#include "engine/Modulation.h"
-#include "engine/Phaser.h"
-#include "engine/Routing.h"
-#include "engine/Tremolo.h"
-#include "engine/Wah.h"
+#include "engine/Effects.h"
 #include "params/ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,12 +30,6 @@ struct ChainBlock
     float sampleRate;
     int noteVelocity = 0;       // the MIDI values that drive the wah, 0..127
     int wahControllerValue = 0;
-};
-
-// Samples clipped to ±1 in one block.
-struct ClipCounts
-{
-    int phaser = 0, chorus = 0, output = 0;
 };
 
 // Turns a parameter snapshot and a block of audio into processed audio: the channel
@@ -80,15 +70,22 @@ private:
         ChannelPlan plan;
         Routing routing;
         ModulationSettings mod;
-        PhaserSettings phaser;
-        WahSettings wah;
-        TremoloSettings tremolo;
-        WaveMorph phaserWave, phaserQWave, chorusWave, wahWave, tremoloWave;
-        float phaserDelta = 0.0f, chorusDelta = 0.0f, wahDelta = 0.0f, tremoloDelta = 0.0f;
+        Effects::Settings effects;
+        WaveMorph waves[numEffects][2];    // of each effect's LFOs
+        float stereoDelta[numEffects] {};  // 0..1, 0 unless true stereo
         float parallelGain = 1.0f;
         float sampleRate = 48000.0f;
         bool hasSidechain = false;
     };
+
+    // What one channel's setup hands to its samples.
+    struct ChannelRun
+    {
+        Effects::Channels effects;
+    };
+
+    // Writes a channel's samples to the output the way its plan's mode asks.
+    struct OutputStage;
 
     void captureSidechain (const ChainBlock& block, bool hasSidechain);
     static void clearUnusedOutputs (const ChainBlock& block) noexcept;
@@ -98,18 +95,11 @@ private:
     void requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept;
     Routing routeFromChannelZero (const ParameterSnapshot& p) const noexcept;
     BlockSettings makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
+    void detectSidechain (const ChainBlock& block, bool hasSidechain);
     void formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept;
-    // What one channel's setup hands to its samples.
-    struct ChannelRun
-    {
-        WahChannel wah;
-        float tremoloRate = 0.0f;
-        float tremoloGate = 1.0f;
-    };
-
     ChannelRun setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block) noexcept;
-    void processChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChannelRun& run,
-                         const ChainBlock& block, ClipCounts& clips) noexcept;
+    void processChannel (int f, const BlockSettings& b, const ChannelRun& run, const ChainBlock& block,
+                         ClipCounts& clips) noexcept;
     void finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept;
 
     ChannelStates& states;

@@ -1,8 +1,6 @@
 #include "engine/Tremolo.h"
 
-#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
-#include "engine/Routing.h"
 
 #include <cmath>
 
@@ -44,15 +42,16 @@ TremoloSettings TremoloSettings::fromSnapshot (const ParameterSnapshot& p, float
     return s;
 }
 
-float setupTremoloChannel (channelComprStateT& state, const ParameterSnapshot& p, const TremoloSettings& settings,
-                           const ModulationSettings& mod, const WaveMorph& wave, float rateFactor) noexcept
+TremoloChannel TremoloUnit::setupChannel (channelComprStateT& state, const ParameterSnapshot& p,
+                                          const TremoloSettings& settings, const EffectChannelSetup& setup) noexcept
 {
     const float fs = settings.sampleRate;
-    const float rate = p[ParamIndex::Trem_Rate] * (settings.mode == TremoloSettings::ring ? ringRateFactor : 1.0f)
-                       * rateFactor;
-    if (mod.dest1 != ModDest::tremoloRate)
-        state.tremLfo.setFrequency (rate, fs);
-    setEffectLfoShape (state.tremLfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+    TremoloChannel channel;
+    channel.rate = p[ParamIndex::Trem_Rate] * (settings.mode == TremoloSettings::ring ? ringRateFactor : 1.0f)
+                   * setup.spread();
+    if (setup.mod.dest1 != ModDest::tremoloRate)
+        state.tremLfo.setFrequency (channel.rate, fs);
+    setEffectLfoShape (state.tremLfo, setup.waves[0], p[ParamIndex::SlewRate] / 100.0f);
 
     retarget (state.tremAmount, p[ParamIndex::Trem_Am] / 100.0f);
     retarget (state.tremDepth, p[ParamIndex::Trem_Depth] / 100.0f);
@@ -60,7 +59,10 @@ float setupTremoloChannel (channelComprStateT& state, const ParameterSnapshot& p
     const float crossover = p[ParamIndex::Trem_HarmFreq] / fs;
     state.tremLowpass.setCutoff (crossover);
     state.tremHighpass.glideTo (designButterworth (highPassType, crossover));
-    return rate;
+
+    splitTremoloBands (state, setup.input, setup.numSamples);
+    channel.gate = tremoloGate (settings, state.blockHistory.getRecentLevelDb());
+    return channel;
 }
 
 void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int numSamples)
@@ -72,20 +74,20 @@ void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int
     auto* high = state.tremHighBand.data();
     auto& lowpass = state.tremLowpass;
     auto& highpass = state.tremHighpass;
-    if (lowpass.rests() && highpass.rampCount <= 0)
+    if (lowpass.rests() && highpass.rests())
     {
         // Both at rest, the filters run in one loop on local copies, so that their
-        // chains of dependent steps overlap.
+        // chains of dependent steps overlap; the high-pass without a glide is its plain section.
         auto lowStages = lowpass.restingStages();
-        FilterSection highStage = highpass;
+        auto highStage = highpass.section;
         for (int i = 0; i < numSamples; ++i)
         {
             low[i] = lowStages.process (gainedInput[i]);
             high[i] = highStage.process (gainedInput[i]);
         }
         lowpass.keepStates (lowStages);
-        highpass.s1 = highStage.s1;
-        highpass.s2 = highStage.s2;
+        highpass.section.s1 = highStage.s1;
+        highpass.section.s2 = highStage.s2;
         return;
     }
 
@@ -112,13 +114,16 @@ float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcep
     return level > t ? 0.0f : 1.0f - (level - t + invertedGateSpan) / invertedGateSpan;
 }
 
-float processTremolo (channelComprStateT& state, const TremoloSettings& settings, const ModulationSettings& mod,
-                      const ModValues& m, float rate, float gate, float tin, int i) noexcept
+float TremoloUnit::process (channelComprStateT& state, const TremoloSettings& settings, const TremoloChannel& channel,
+                            const EffectSample& sample, float tin, ClipCounts&) noexcept
 {
+    const auto& mod = sample.mod;
+    const auto& m = sample.m;
     if (mod.targets (ModDest::tremoloRate))
-        state.tremLfo.setFrequency (rate * winningRateFactor (mod, m, ModDest::tremoloRate), settings.sampleRate);
+        state.tremLfo.setFrequency (channel.rate * winningRateFactor (mod, m, ModDest::tremoloRate),
+                                    settings.sampleRate);
 
-    const float d = state.tremDepth.value * depthFactor (mod, m) * gate;
+    const float d = state.tremDepth.value * depthFactor (mod, m) * channel.gate;
     const float t = state.tremTrack.next (state.tremLfo);
     const float g = tickFade (state.onFade[tremoloEffect]);
     if (g == 0.0f)
@@ -136,7 +141,8 @@ float processTremolo (channelComprStateT& state, const TremoloSettings& settings
         {
             // The bands of the channel's own input; what is routed in is not used here.
             const float a = sign * (1.0f + d * t) / (1.0f + d);
-            out = mk * ((1.0f - a) * state.tremLowBand[(size_t) i] + a * state.tremHighBand[(size_t) i]);
+            const auto i = (size_t) sample.index;
+            out = mk * ((1.0f - a) * state.tremLowBand[i] + a * state.tremHighBand[i]);
             break;
         }
         case TremoloSettings::amplitude:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ChannelState.h"
-#include "engine/Modulation.h"
+#include "engine/EffectCommon.h"
 
 // Amplitude, ring or harmonic modulation by the tremolo LFO, optionally limited to
 // loud or to quiet passages by a level gate.
@@ -26,20 +26,42 @@ struct TremoloSettings
     static TremoloSettings fromSnapshot (const ParameterSnapshot& p, float sampleRate) noexcept;
 };
 
-// Per block and channel: LFO rate and shape, ramp targets and band-split crossover.
-// rateFactor spreads the rate between channels; returns the rate before modulation.
-float setupTremoloChannel (channelComprStateT& state, const ParameterSnapshot& p, const TremoloSettings& settings,
-                           const ModulationSettings& mod, const WaveMorph& wave, float rateFactor) noexcept;
-
-// Per block, after the input gain: the low and high bands of the channel's gained
-// input for the harmonic mode. Allocates only for a block longer than any prepared.
+// The low and high bands of a gained input for the harmonic mode, into the
+// channel's band buffers. Allocates only for a block longer than any prepared.
 void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int numSamples);
 
 // The depth factor of the level gate for the channel's recent level, 0..1.
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept;
 
-// Per sample: the tremolo's main-output contribution for input tin at sample
-// index i of the block. rate is the channel's rate of this block and gate its
-// tremoloGate, which holds for the block since the level it reads changes once a block.
-float processTremolo (channelComprStateT& state, const TremoloSettings& settings, const ModulationSettings& mod,
-                      const ModValues& m, float rate, float gate, float tin, int i) noexcept;
+// What one channel's tremolo uses for the samples of a block.
+struct TremoloChannel
+{
+    float rate = 0.0f; // Hz before modulation
+    float gate = 1.0f; // the level gate's depth factor, which holds for the block
+                       // since the level it reads changes once a block
+};
+
+// The tremolo's steps in the chain.
+struct TremoloUnit
+{
+    static constexpr EffectIndex index = tremoloEffect;
+    using Settings = TremoloSettings;
+    using Channel = TremoloChannel;
+
+    static Settings settings (const ParameterSnapshot& p, const EffectBlock& block) noexcept
+    {
+        return TremoloSettings::fromSnapshot (p, block.sampleRate);
+    }
+
+    // Per block and channel, after the level detectors took the block: LFO rate and
+    // shape, ramp targets, the bands of the gained input and the level gate. The
+    // stereo delta spreads the rate between channels.
+    static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
+                                 const EffectChannelSetup& setup) noexcept;
+
+    // Per sample: the tremolo's main-output contribution for input tin.
+    static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                          const EffectSample& sample, float tin, ClipCounts& clips) noexcept;
+
+    static void resetLfoPhases (channelComprStateT& state) noexcept { state.tremLfo.resetPhase(); }
+};

@@ -1,8 +1,6 @@
 #include "engine/Wah.h"
 
-#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
-#include "engine/Routing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,16 +222,16 @@ WahSettings WahSettings::fromSnapshot (const ParameterSnapshot& p, float sampleR
     return s;
 }
 
-WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& p, const WahSettings& settings,
-                            const ModulationSettings& mod, const WaveMorph& wave, float rateFactor,
-                            float releaseFactor, int noteVelocity, int controllerValue) noexcept
+WahChannel WahUnit::setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const WahSettings& settings,
+                                  const EffectChannelSetup& setup) noexcept
 {
     const float fs = settings.sampleRate;
+    const float releaseFactor = setup.channel == 0 ? 1.0f : 1.0f - setup.stereoDelta / 2.0f;
     WahChannel channel;
-    channel.rate = p[ParamIndex::Wah_Lfo_Rate] * rateFactor;
-    if (mod.dest1 != ModDest::wahRate)
+    channel.rate = p[ParamIndex::Wah_Lfo_Rate] * setup.spread();
+    if (setup.mod.dest1 != ModDest::wahRate)
         state.wahLfo.setFrequency (channel.rate, fs);
-    setEffectLfoShape (state.wahLfo, wave, p[ParamIndex::SlewRate] / 100.0f);
+    setEffectLfoShape (state.wahLfo, setup.waves[0], p[ParamIndex::SlewRate] / 100.0f);
 
     channel.attack = std::max (1, (int) (p[ParamIndex::Wah_EnvAtk] * fs / 1000.0f));
     channel.release = std::max (1, (int) (releaseFactor * p[ParamIndex::Wah_EnvRelease] * fs / 1000.0f));
@@ -243,7 +241,8 @@ WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& 
 
     if (usesController (settings.source))
         retarget (state.controllerRamp,
-                  (float) (settings.source == WahSource::lfoByVelocity ? noteVelocity : controllerValue) / 128.0f);
+                  (float) (settings.source == WahSource::lfoByVelocity ? setup.noteVelocity : setup.controllerValue)
+                      / 128.0f);
     return channel;
 }
 
@@ -254,15 +253,15 @@ bool readsLevelWindow (const WahSettings& settings) noexcept
            || source == WahSource::lfoByAutoGain;
 }
 
-float processWah (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
-                  const ModulationSettings& mod, const ModValues& m, float sidechainEnvelope, float xIn) noexcept
+float WahUnit::process (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                        const EffectSample& sample, float xIn, ClipCounts&) noexcept
 {
-    const auto sweep = modulatedSweep (state, settings, channel, mod, m);
+    const auto sweep = modulatedSweep (state, settings, channel, sample.mod, sample.m);
     const float l = state.wahTrack.next (state.wahLfo);
     if (usesController (settings.source))
         state.controllerRamp.tick();
 
-    const float f = driveFactor (state, settings, channel, sweep, l, sidechainEnvelope) * sweep.baseFrequency;
+    const float f = driveFactor (state, settings, channel, sweep, l, sample.sidechainEnvelope) * sweep.baseFrequency;
 
     float y;
     if (settings.filter == WahSettings::ladder)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ChannelState.h"
-#include "engine/Modulation.h"
+#include "engine/EffectCommon.h"
 
 // A resonant filter swept down (or up) from a base frequency by the wah LFO, the
 // channel's or the sidechain's level, the last note velocity or a MIDI controller.
@@ -63,17 +63,30 @@ struct WahChannel
     int release = 1;    // envelope release in samples
 };
 
-// Per block and channel: LFO rate and shape, envelope times, ramp targets and the
-// controller glide. rateFactor spreads the rate and releaseFactor the release time
-// between channels; noteVelocity and controllerValue are the MIDI values, 0..127.
-WahChannel setupWahChannel (channelComprStateT& state, const ParameterSnapshot& p, const WahSettings& settings,
-                            const ModulationSettings& mod, const WaveMorph& wave, float rateFactor,
-                            float releaseFactor, int noteVelocity, int controllerValue) noexcept;
-
 // True when the wah's source reads the channel's level window at every sample.
 bool readsLevelWindow (const WahSettings& settings) noexcept;
 
-// Per sample: the wah's hand-over or main-output contribution for input xIn.
-// sidechainEnvelope is this sample's sidechain RMS (0 without a sidechain).
-float processWah (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
-                  const ModulationSettings& mod, const ModValues& m, float sidechainEnvelope, float xIn) noexcept;
+// The wah's steps in the chain.
+struct WahUnit
+{
+    static constexpr EffectIndex index = wahEffect;
+    using Settings = WahSettings;
+    using Channel = WahChannel;
+
+    static Settings settings (const ParameterSnapshot& p, const EffectBlock& block) noexcept
+    {
+        return WahSettings::fromSnapshot (p, block.sampleRate, block.sidechainLevelDb, block.handsOver (index));
+    }
+
+    // Per block and channel: LFO rate and shape, envelope times, ramp targets and the
+    // controller glide. The stereo delta spreads the rate, and half of it the release
+    // time, between channels.
+    static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
+                                 const EffectChannelSetup& setup) noexcept;
+
+    // Per sample: the wah's hand-over or main-output contribution for input xIn.
+    static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                          const EffectSample& sample, float xIn, ClipCounts& clips) noexcept;
+
+    static void resetLfoPhases (channelComprStateT& state) noexcept { state.wahLfo.resetPhase(); }
+};

@@ -1,19 +1,24 @@
 #include "params/MusicalTables.h"
 
+#include "params/ParameterTable.h"
+
+using namespace BeatFraction;
+
 const std::map<int, float> sBeatFractions {
-    { 1, 16.0f }, { 2, 12.0f }, { 3, 8.0f }, { 4, 4.0f }, { 5, 3.0f }, { 6, 2.0f },
-    { 7, 1.5f }, { 8, 1.0f }, { 9, 2.0f / 3.0f }, { 10, 0.75f }, { 11, 0.5f },
-    { 12, 1.0f / 3.0f }, { 13, 0.375f }, { 14, 0.25f }, { 15, 1.0f / 6.0f },
-    { 16, 0.1875f }, { 17, 0.125f },
+    { fourBars, 16.0f }, { threeBars, 12.0f }, { twoBars, 8.0f }, { oneBar, 4.0f }, { dottedHalf, 3.0f },
+    { half, 2.0f }, { dottedQuarter, 1.5f }, { quarter, 1.0f }, { quarterTriplet, 2.0f / 3.0f },
+    { dottedEighth, 0.75f }, { eighth, 0.5f }, { eighthTriplet, 1.0f / 3.0f }, { dottedSixteenth, 0.375f },
+    { sixteenth, 0.25f }, { sixteenthTriplet, 1.0f / 6.0f }, { dottedThirtySecond, 0.1875f }, { thirtySecond, 0.125f },
     { 19, 4.0f / 3.0f }, { 20, 1.0f / 12.0f }, { 21, 32.0f }, { 22, 48.0f },
     { 23, 64.0f }, { 24, 128.0f }, { 25, 256.0f },
 };
 
 const std::map<int, const char*> sBeatFractionNames {
-    { 1, "4 bars" }, { 2, "3 bars" }, { 3, "2 bars" }, { 4, "1 bar" }, { 5, "1/2 d" },
-    { 6, "1/2" }, { 7, "1/4 d" }, { 8, "1/4" }, { 9, "1/4 tr" }, { 10, "1/8 d" },
-    { 11, "1/8" }, { 12, "1/8 tr" }, { 13, "1/16 d" }, { 14, "1/16" }, { 15, "1/16 tr" },
-    { 16, "1/32 d" }, { 17, "1/32" },
+    { fourBars, "4 bars" }, { threeBars, "3 bars" }, { twoBars, "2 bars" }, { oneBar, "1 bar" },
+    { dottedHalf, "1/2 d" }, { half, "1/2" }, { dottedQuarter, "1/4 d" }, { quarter, "1/4" },
+    { quarterTriplet, "1/4 tr" }, { dottedEighth, "1/8 d" }, { eighth, "1/8" }, { eighthTriplet, "1/8 tr" },
+    { dottedSixteenth, "1/16 d" }, { sixteenth, "1/16" }, { sixteenthTriplet, "1/16 tr" },
+    { dottedThirtySecond, "1/32 d" }, { thirtySecond, "1/32" },
 };
 
 const std::vector<int> sLFO_UI_TYPES { 0, 3, 9, 2, 4, 6 };
@@ -25,10 +30,13 @@ const std::map<int, int> sModSrc2LFOwaveform {
 };
 
 const std::map<int, int> sMidiCC2Param {
-    { 92, 56 }, { 93, 26 }, { 95, 41 }, { 102, 0 }, { 103, 2 }, { 104, 9 }, { 105, 23 },
-    { 106, 37 }, { 107, 55 }, { 108, 6 }, { 109, 22 }, { 110, 36 }, { 111, 54 },
-    { 112, 10 }, { 113, 25 }, { 114, 40 }, { 115, 57 }, { 116, 39 }, { 117, 35 },
-    { 118, 89 }, { 119, 88 },
+    { 92, ParamIndex::Trem_Depth }, { 93, ParamIndex::Chorus_Depth }, { 95, ParamIndex::Wah_LFO_Depth },
+    { 102, ParamIndex::DryWet }, { 103, ParamIndex::OutGain },
+    { 104, ParamIndex::Phaser_Am }, { 105, ParamIndex::Chorus_Am }, { 106, ParamIndex::Wah_Am }, { 107, ParamIndex::Trem_Am },
+    { 108, ParamIndex::Phaser_On }, { 109, ParamIndex::Chorus_On }, { 110, ParamIndex::Wah_On }, { 111, ParamIndex::Trem_On },
+    { 112, ParamIndex::Phaser_Rate }, { 113, ParamIndex::Chorus_Rate }, { 114, ParamIndex::Wah_Lfo_Rate },
+    { 115, ParamIndex::Trem_Rate }, { 116, ParamIndex::Wah_Reson }, { 117, ParamIndex::Chorus_StereoDelta },
+    { 118, ParamIndex::PrevPreset }, { 119, ParamIndex::NextPreset },
 };
 
 LfoNeighbours buildLfoNeighbours (const std::vector<int>& order)

@@ -1,15 +1,44 @@
 #pragma once
 
+#include "params/ParameterTable.h"
+
 #include <cstddef>
 #include <map>
 #include <vector>
 
-// Beat-fraction number -> length of one LFO cycle in beats (quarter notes).
-// 0 is a free rate and has no entry; 18 has none either.
+// The beat-fraction numbers the menus offer; 0 is a free rate.
+namespace BeatFraction
+{
+    enum : int
+    {
+        fourBars = 1, threeBars, twoBars, oneBar, dottedHalf, half, dottedQuarter, quarter, quarterTriplet,
+        dottedEighth, eighth, eighthTriplet, dottedSixteenth, sixteenth, sixteenthTriplet, dottedThirtySecond,
+        thirtySecond
+    };
+}
+
+// Beat-fraction number -> length of one LFO cycle in beats (quarter notes). Beyond
+// the offered ones, 19..25 have entries too; 18 has none.
 extern const std::map<int, float> sBeatFractions;
 
-// Menu texts of the offered beat fractions (1..17).
+// Menu texts of the offered beat fractions.
 extern const std::map<int, const char*> sBeatFractionNames;
+
+// A rate parameter and the beat-fraction parameter that may lock it to the tempo.
+struct TempoSyncedRate
+{
+    int beatFraction, rate;
+};
+
+// The rates a tempo change retunes; the second modulation LFO keeps its own.
+constexpr TempoSyncedRate sTempoSyncedRates[] {
+    { ParamIndex::Phaser_LFOFrac, ParamIndex::Phaser_Rate },
+    { ParamIndex::Phaser_LFOQFrac, ParamIndex::Phaser_Q_Rate },
+    { ParamIndex::Chorus_LFOFrac, ParamIndex::Chorus_Rate },
+    { ParamIndex::Wah_LFOFrac, ParamIndex::Wah_Lfo_Rate },
+    { ParamIndex::Trem_LFOFrac, ParamIndex::Trem_Rate },
+    { ParamIndex::LFO1Frac, ParamIndex::LFO1Freq },
+};
 
 // LFO waveform ids in the order the effect waveform selectors offer them.
 extern const std::vector<int> sLFO_UI_TYPES;

@@ -6,7 +6,6 @@
 
 // Index space of all parameters: 0..79 are host parameters with a table row,
 // 80..89 have no row and live in the processor's fallback values.
-constexpr int kNumParameterRows = 80;
 constexpr int kNumParameterIndices = 90;
 
 struct parameter_def
@@ -28,7 +27,8 @@ juce::String xgetParameterName (int index);
 // Index of the row with exactly this id, or -1.
 int findParameterIndex (const juce::String& id);
 
-// Indices other code needs by name; each matches its row in sParameterDefs.
+// Every parameter index by name; the table's rows are keyed by these names, and a
+// compile-time check in ParameterTable.cpp keeps each row at its index.
 namespace ParamIndex
 {
     enum : int

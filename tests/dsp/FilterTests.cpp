@@ -136,39 +136,39 @@ TEST (FilterGlide, UndesignedFilterPassesThenFadesInFromZero)
     for (int i = 1; i < RampedSection::rampLength; ++i)
         filter.process (1.0f);
 
-    EXPECT_EQ (filter.section.rampCount, 0);
-    expectCoefficientsNear (filter.section.c, designButterworth (lowPassType, 0.1f), 1e-4f);
+    EXPECT_EQ (filter.glide.rampCount, 0);
+    expectCoefficientsNear (filter.glide.section.c, designButterworth (lowPassType, 0.1f), 1e-4f);
 }
 
 // Retargeting every block to an unchanged design must come to rest once the
 // steps round away, and leave the coefficients bit for bit where they were.
 TEST (FilterGlide, RepeatedGlideToTheSameTargetComesToRest)
 {
-    RampedSection section;
+    RampedSection ramped;
     const auto target = designButterworth (highPassType, 300.0f / 48000.0f);
 
     int glides = 0;
-    for (section.glideTo (target); section.rampCount > 0 && glides < 64; section.glideTo (target), ++glides)
-        while (section.rampCount > 0)
-            section.stepRamp();
+    for (ramped.glideTo (target); ramped.rampCount > 0 && glides < 64; ramped.glideTo (target), ++glides)
+        while (ramped.rampCount > 0)
+            ramped.stepRamp();
 
-    ASSERT_EQ (section.rampCount, 0);
-    const auto rested = section.c;
-    section.glideTo (target);
-    section.stepRamp();
-    EXPECT_EQ (section.rampCount, 0);
-    EXPECT_EQ (std::memcmp (&rested, &section.c, sizeof rested), 0);
-    expectCoefficientsNear (section.c, target, 1e-4f);
+    ASSERT_EQ (ramped.rampCount, 0);
+    const auto rested = ramped.section.c;
+    ramped.glideTo (target);
+    ramped.stepRamp();
+    EXPECT_EQ (ramped.rampCount, 0);
+    EXPECT_EQ (std::memcmp (&rested, &ramped.section.c, sizeof rested), 0);
+    expectCoefficientsNear (ramped.section.c, target, 1e-4f);
 
-    section.glideTo (designButterworth (highPassType, 0.02f));
-    EXPECT_EQ (section.rampCount, RampedSection::rampLength);
+    ramped.glideTo (designButterworth (highPassType, 0.02f));
+    EXPECT_EQ (ramped.rampCount, RampedSection::rampLength);
 }
 
 TEST (FilterGlide, MoogStartsGlidingFromZeroToItsPrototype)
 {
     moog_4PoleFilter filter;
 
-    EXPECT_TRUE (filter.glide.active);
+    EXPECT_TRUE (filter.glide.section.active);
     EXPECT_EQ (filter.glide.rampCount, RampedSection::rampLength);
     EXPECT_FLOAT_EQ (filter.glide.delta[0], (1.0f / 1.3f) / 1024.0f);
 
@@ -332,10 +332,10 @@ TEST (FilterBlock, ProcessIntoMatchesSampleBySample)
             bySample[i] = b.process (in[i]);
 
         EXPECT_EQ (0, std::memcmp (byBlock.data(), bySample.data(), in.size() * sizeof (float)));
-        EXPECT_EQ (a.s1, b.s1);
-        EXPECT_EQ (a.s2, b.s2);
+        EXPECT_EQ (a.section.s1, b.section.s1);
+        EXPECT_EQ (a.section.s2, b.section.s2);
         EXPECT_EQ (a.rampCount, b.rampCount);
-        EXPECT_EQ (a.c.b0, b.c.b0);
+        EXPECT_EQ (a.section.c.b0, b.section.c.b0);
     }
 }
 

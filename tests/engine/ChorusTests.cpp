@@ -20,8 +20,7 @@ TEST_F (Chorus, ContributionMixesTheDelayedInputWithTheInputWhileTheFiltersRest)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         set (ParamIndex::Chorus_Depth, 0.0f);
         set (ParamIndex::Chorus_Time, 1.0f);
         set (ParamIndex::Chorus_LP, c.lowpassBefore);
@@ -50,8 +49,7 @@ TEST_F (Chorus, ShortDelaysNeverFeedBack)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         set (ParamIndex::Chorus_Time, c.ms);
         set (ParamIndex::Chorus_FeedbackAm, 70.0f);
         runAll (sine (300.0f, 0.4f, 4608)); // the delay glides to its length over 4000 samples

@@ -41,6 +41,13 @@ protected:
         layout (in, out, sidechain, block);
     }
 
+    // A new processor set up by the test's own SetUp, for a test of several cases.
+    void restart()
+    {
+        processor = std::make_unique<QuillfenAudioProcessor>();
+        SetUp();
+    }
+
     void set (int index, float value) { processor->setParameterValue (index, value); }
 
     // One signal per main input channel (all of one length) in; one per output out.

@@ -3,20 +3,54 @@
 
 #include <random>
 
-using EngineRobustness = EngineFixture;
+namespace
+{
+// How a run sets the OutDest parameters.
+enum class Routings
+{
+    series,   // every effect feeds the next
+    parallel, // every effect feeds the main output
+    random    // drawn afresh from the offered codes with every change of settings
+};
 
-TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
+constexpr int outDestCodes[] { OutDest::mainOutput, OutDest::intoChorus, OutDest::intoTremolo, OutDest::intoPhaser };
+
+bool isOutDest (int index)
+{
+    return std::any_of (std::begin (effectParameters), std::end (effectParameters),
+                        [index] (const auto& effect) { return effect.outDest == index; });
+}
+} // namespace
+
+class EngineRobustness : public EngineFixture, public ::testing::WithParamInterface<Routings>
+{
+protected:
+    std::mt19937 random { 7 };
+
+    void setRouting()
+    {
+        switch (GetParam())
+        {
+            case Routings::series: processor->setRoutingSerial(); break;
+            case Routings::parallel: processor->setRoutingParallel(); break;
+            case Routings::random:
+                for (const auto& effect : effectParameters)
+                    set (effect.outDest, (float) outDestCodes[std::uniform_int_distribution<size_t> (0, 3) (random)]);
+                break;
+        }
+    }
+};
+
+TEST_P (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
 {
     // Every layout shape of the channel plan, with and without a sidechain; the source
     // selectors stay put because some of them open the system MIDI input.
     const struct { int in, out, sidechain; } layouts[] { { 2, 2, 0 }, { 1, 2, 1 }, { 4, 4, 0 }, { 2, 6, 2 }, { 16, 16, 0 } };
     const int skipped[] { ParamIndex::Mod1Source, ParamIndex::Mod2Source, ParamIndex::Wah_Src };
-    std::mt19937 random (7);
 
     for (const auto& l : layouts)
     {
         freshLayout (l.in, l.out, l.sidechain, 512);
-        processor->setRoutingSerial();
         auto block = makeBlock (512);
         juce::MidiBuffer midi;
         int allocations = 0;
@@ -24,8 +58,9 @@ TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
         for (int round = 0; round < 24; ++round)
         {
             for (const auto& [index, def] : sParameterDefs)
-                if (std::find (std::begin (skipped), std::end (skipped), index) == std::end (skipped))
+                if (std::find (std::begin (skipped), std::end (skipped), index) == std::end (skipped) && ! isOutDest (index))
                     set (index, std::uniform_real_distribution<float> (def.minValue, def.maxValue) (random));
+            setRouting();
 
             for (int b = 0; b < 4; ++b)
             {
@@ -52,12 +87,12 @@ TEST_F (EngineRobustness, RandomSettingsStayFiniteBoundedAndAllocationFree)
     }
 }
 
-TEST_F (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
+TEST_P (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
 {
     layout (2, 2, 0, 256);
-    processor->setRoutingSerial();
-    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
-        set (index, 1.0f);
+    setRouting();
+    for (const auto& effect : effectParameters)
+        set (effect.on, 1.0f);
     set (ParamIndex::Chorus_FeedbackAm, 80.0f);
 
     auto block = makeBlock (256);
@@ -79,3 +114,15 @@ TEST_F (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
                     ASSERT_TRUE (std::isfinite (block.getSample (c, i))) << "block " << b << ", channel " << c;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Routings, EngineRobustness,
+                          ::testing::Values (Routings::series, Routings::parallel, Routings::random),
+                          [] (const auto& info)
+                          {
+                              switch (info.param)
+                              {
+                                  case Routings::series: return "Series";
+                                  case Routings::parallel: return "Parallel";
+                                  default: return "Random";
+                              }
+                          });

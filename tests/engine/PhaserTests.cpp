@@ -73,8 +73,7 @@ TEST_F (Phaser, FiltersSitAtTheirRangeFrequenciesMovedByTheModeAndSweep)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         set (ParamIndex::Phaser_NrPoles, c.poles);
         set (ParamIndex::Phaser_FreqRange, c.range);
         set (ParamIndex::PhaserMode, c.mode);
@@ -104,8 +103,7 @@ TEST_F (Phaser, WithoutFiltersTheFeedbackLoopIsClippedAndCounted)
     // With no filter y is the input plus fed-back output, clipped to ±1.
     for (float phase : { 0.0f, 1.0f })
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         set (ParamIndex::Phaser_NrPoles, 0.0f);
         set (ParamIndex::Phaser_FeedbackAm, 60.0f);
         set (ParamIndex::Phaser_Phase, phase);
@@ -141,8 +139,7 @@ TEST_F (Phaser, AmountIsAWetShareIntoTheTremoloAndALevelToTheOutput)
 
     for (const auto& c : cases)
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         set (ParamIndex::Phaser_NrPoles, 0.0f);
         set (ParamIndex::Phaser_OutDest, c.dest);
         set (ParamIndex::Phaser_Am, c.amount);
@@ -157,8 +154,7 @@ TEST_F (Phaser, HandOverIgnoresTheSignOfTheAmountWhileTheSweepRuns)
     std::vector<Signal> outputs;
     for (float amount : { 100.0f, -100.0f })
     {
-        processor = std::make_unique<QuillfenAudioProcessor>();
-        SetUp();
+        restart();
         processor->setRoutingSerial();
         set (ParamIndex::Phaser_Rate, 5.0f);
         set (ParamIndex::Phaser_Am, amount);

@@ -16,7 +16,6 @@ class Tremolo : public EffectUnit
 {
 protected:
     TremoloSettings settings;
-    WaveMorph wave = pureWave (LFO::sine);
     std::vector<float> out;
 
     // Runs the tremolo with `routedIn` as its input and `channelInput` as the
@@ -25,19 +24,12 @@ protected:
                      int samples)
     {
         settings = TremoloSettings::fromSnapshot (p, fs);
-        float rate = 0.0f;
+        TremoloChannel channel;
         out.clear();
         run (channelInput, samples,
-             [&] (const float* gained, int n)
-             {
-                 rate = setupTremoloChannel (state, p, settings, mod, wave, 1.0f);
-                 splitTremoloBands (state, gained, n);
-             },
+             [&] (const float* gained, int n) { channel = TremoloUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
              [&] (int k, float, int i)
-             {
-                 const float gate = tremoloGate (settings, state.blockHistory.getRecentLevelDb());
-                 out.push_back (processTremolo (state, settings, mod, {}, rate, gate, routedIn (k), i));
-             });
+             { out.push_back (TremoloUnit::process (state, settings, channel, sampleAt (i), routedIn (k), clips)); });
     }
 
     void runTremolo (const std::function<float (int)>& input, int samples) { runTremolo (input, input, samples); }

@@ -14,9 +14,7 @@ class Wah : public EffectUnit
 {
 protected:
     WahSettings settings;
-    int noteVelocity = 0, controllerValue = 0;
     float sidechainLevelDb = silentLevelDb;
-    WaveMorph wave = pureWave (LFO::sine);
     std::vector<float> out, cutoff;
 
     void SetUp() override
@@ -34,11 +32,10 @@ protected:
         out.clear();
         cutoff.clear();
         run (input, samples,
-             [&] (const float*, int)
-             { channel = setupWahChannel (state, p, settings, mod, wave, 1.0f, 1.0f, noteVelocity, controllerValue); },
-             [&] (int, float x, int)
+             [&] (const float* gained, int n) { channel = WahUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
+             [&] (int, float x, int i)
              {
-                 out.push_back (processWah (state, settings, channel, mod, {}, 0.0f, x));
+                 out.push_back (WahUnit::process (state, settings, channel, sampleAt (i), x, clips));
                  cutoff.push_back (state.wahLadder.lastCutoff);
              });
     }
@@ -120,10 +117,10 @@ TEST_F (Wah, LevelRiseReachesItsPeakAfterTheAttackAndDecaysOverTheRelease)
     WahChannel channel;
     std::vector<float> value, peak;
     run ([=] (int i) { return i < step ? 0.01f : 0.01f * dbToGain (30.0f); }, step + attack + release + 100,
-         [&] (const float*, int) { channel = setupWahChannel (state, p, settings, mod, wave, 1.0f, 1.0f, 0, 0); },
-         [&] (int, float x, int)
+         [&] (const float* gained, int n) { channel = WahUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
+         [&] (int, float x, int i)
          {
-             processWah (state, settings, channel, mod, {}, 0.0f, x);
+             WahUnit::process (state, settings, channel, sampleAt (i), x, clips);
              value.push_back (state.wahEnvValue);
              peak.push_back (state.wahEnvPeak);
          });

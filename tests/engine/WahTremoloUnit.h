@@ -1,16 +1,18 @@
 #pragma once
 
+#include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
-#include "engine/Modulation.h"
-#include "engine/Routing.h"
 #include "params/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
 
+// Waveform ids as the effect LFOs take them, without a blend.
+inline WaveMorph pureWave (int type) { return { type, -1, 0.0f }; }
+
 // One channel state driven directly, block by block in the order of the signal
-// chain: per block the effect's setup and the level detectors, per sample the
+// chain: per block the level detectors and the effect's setup, per sample the
 // level push, the ramps the chain ticks, and the effect. Parameters start at
 // their defaults; the modulation slots point nowhere.
 class EffectUnit : public ::testing::Test
@@ -22,6 +24,9 @@ protected:
     ParameterSnapshot p = defaults();
     channelComprStateT state;
     ModulationSettings mod;
+    WaveMorph wave = pureWave (LFO::sine);
+    int noteVelocity = 0, controllerValue = 0;
+    ClipCounts clips;
 
     static ParameterSnapshot defaults()
     {
@@ -40,6 +45,14 @@ protected:
         state.onFade[effect].position = state.onFade[effect].length;
     }
 
+    // What the chain hands a lone channel's setup: no stereo spread, the MIDI values above.
+    EffectChannelSetup channelSetup (const float* gained, int n) const
+    {
+        return { mod, &wave, 0, 1, 0.0f, gained, n, noteVelocity, controllerValue };
+    }
+
+    EffectSample sampleAt (int i) const { return { mod, {}, 0.0f, i }; }
+
     // Runs `samples` samples of the input; `setup` runs at each block start with the
     // block's gained input, `process` per sample with the index in the block.
     void run (const std::function<float (int)>& input, int samples,
@@ -52,20 +65,17 @@ protected:
             const int n = std::min (blockSize, samples - start);
             for (int i = 0; i < n; ++i)
                 block[(size_t) i] = input (start + i);
-            setup (block.data(), n);
             state.updateLevelDetectors (fs, n);
+            setup (block.data(), n);
             for (int i = 0; i < n; ++i)
             {
                 state.pushLevelSample (block[(size_t) i]);
-                for (auto* ramp : { &state.wahAmount, &state.tremAmount, &state.tremDepth, &state.wahLfoDepth })
-                    ramp->tick();
+                state.tickEffectRamps();
                 process (start + i, block[(size_t) i], i);
             }
         }
     }
 };
 
-// Waveform ids as the effect LFOs take them, without a blend.
-inline WaveMorph pureWave (int type) { return { type, -1, 0.0f }; }
 
 inline float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }

@@ -71,20 +71,15 @@ protected:
 
 TEST_F (ParameterAccess, SettingTheTempoNotifiesOnceAndRetunesSyncedRates)
 {
-    const std::pair<int, int> synced[] {
-        { ParamIndex::Phaser_LFOFrac, ParamIndex::Phaser_Rate }, { ParamIndex::Phaser_LFOQFrac, ParamIndex::Phaser_Q_Rate },
-        { ParamIndex::Chorus_LFOFrac, ParamIndex::Chorus_Rate }, { ParamIndex::Wah_LFOFrac, ParamIndex::Wah_Lfo_Rate },
-        { ParamIndex::Trem_LFOFrac, ParamIndex::Trem_Rate }, { ParamIndex::LFO1Frac, ParamIndex::LFO1Freq },
-    };
-    for (const auto& [frac, rate] : synced)
-        processor->setParameterValue (frac, 4.0f); // one bar: BPM / 240 Hz
-    processor->setParameterValue (ParamIndex::LFO2Frac, 4.0f);
+    for (const auto& [frac, rate] : sTempoSyncedRates)
+        processor->setParameterValue (frac, BeatFraction::oneBar); // BPM / 240 Hz
+    processor->setParameterValue (ParamIndex::LFO2Frac, BeatFraction::oneBar);
     host.count.clear();
 
     processor->setParameterValue (ParamIndex::BPM, 140.0f);
     EXPECT_EQ (processor->getParameterValue (ParamIndex::BPM), 140.0f);
     EXPECT_EQ (host.count[ParamIndex::BPM], 1);
-    for (const auto& [frac, rate] : synced)
+    for (const auto& [frac, rate] : sTempoSyncedRates)
         EXPECT_NEAR (processor->getParameterValue (rate), 140.0f / 240.0f, 1e-5f) << xgetParameterName (rate);
     EXPECT_EQ (processor->getParameterValue (ParamIndex::LFO2Freq), 1.0f);
 
@@ -201,11 +196,12 @@ TEST (MusicalTables, LfoNeighbourMapsEndInMinusOne)
 
 TEST (MusicalTables, ControllerMapAndModulationSources)
 {
-    EXPECT_EQ (sMidiCC2Param.at (119), 88);
-    EXPECT_EQ (sMidiCC2Param.at (118), 89);
+    EXPECT_EQ (sMidiCC2Param.at (119), ParamIndex::NextPreset);
+    EXPECT_EQ (sMidiCC2Param.at (118), ParamIndex::PrevPreset);
     EXPECT_EQ (sMidiCC2Param.count (94), 0u);
     for (const auto& [cc, index] : sMidiCC2Param)
-        EXPECT_TRUE (sParameterDefs.count (index) == 1 || index == 88 || index == 89) << cc;
+        EXPECT_TRUE (sParameterDefs.count (index) == 1 || index == ParamIndex::NextPreset || index == ParamIndex::PrevPreset)
+            << cc;
 
     EXPECT_EQ (sModSrc2LFOwaveform.count (8), 0u);
     EXPECT_EQ (sModSrc2LFOwaveform.at (4), 9);

@@ -5,6 +5,11 @@
 //   quillfen-make-presets <folder>
 
 #include "core/PluginProcessor.h"
+#include "engine/Modulation.h"
+#include "engine/Routing.h"
+#include "engine/Tremolo.h"
+#include "engine/Wah.h"
+#include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
 
 #include <juce_events/juce_events.h>
@@ -16,16 +21,16 @@ namespace
 {
 struct Setting
 {
-    const char* id;
+    int index;
     float value;
 };
 
-// An LFO rate locked to the tempo: the beat-fraction row, its entry number and the rate row.
+// An LFO rate locked to the tempo: the beat-fraction parameter, its beat fraction and the rate parameter.
 struct TempoSync
 {
-    const char* fracId;
+    int fractionIndex;
     int fraction;
-    const char* rateId;
+    int rateIndex;
 };
 
 struct FactoryPreset
@@ -36,98 +41,101 @@ struct FactoryPreset
     std::vector<TempoSync> synced = {};
 };
 
-// Waveform values: an LFO waveform id plus 0.5 is that waveform unblended.
-constexpr float sine = 0.5f, triangle = 9.5f, square = 2.5f;
-// Beat fractions (entry numbers of the tempo table).
-constexpr int oneBar = 4, quarter = 8, eighth = 11, twoBars = 3;
-// Routing codes of the OutDest rows.
-constexpr float toMain = 0, intoChorus = 1, intoTremolo = 3, intoPhaser = 4;
+// An effect waveform value: an LFO waveform id plus 0.5 is that waveform unblended.
+constexpr float unblended (int waveform) { return (float) waveform + 0.5f; }
+constexpr float sine = unblended (LFO::sine), triangle = unblended (LFO::triangle),
+                slewSquare = unblended (LFO::slewSquare);
+
+// A modulation source value: the source code of a waveform, unblended.
+float modulationSource (int waveform)
+{
+    for (const auto& [code, sourceWaveform] : sModSrc2LFOwaveform)
+        if (sourceWaveform == waveform)
+            return unblended (code);
+    std::fprintf (stderr, "no modulation source for waveform %d\n", waveform);
+    std::exit (1);
+}
+
+using namespace ParamIndex;
+using namespace BeatFraction;
 
 const std::vector<FactoryPreset> factoryPresets {
     { "Phaser:Slow Sweep", "Four-pole phaser drifting slowly, wide in stereo. Pads and clean guitar.",
-      { { "Phaser_On", 1 }, { "PhaserMode", 2 }, { "Phaser_NrPoles", 4 }, { "Phaser_Rate", 0.15f },
-        { "Phaser_FeedbackAm", 55 }, { "Phaser_LFOWave", sine }, { "Phaser_Q_Rate", 0.3f },
-        { "Phaser_StereoDelta", 25 }, { "TrueStereo", 1 }, { "Out Gain", -1 } } },
+      { { Phaser_On, 1 }, { PhaserMode, 2 }, { Phaser_NrPoles, 4 }, { Phaser_Rate, 0.15f },
+        { Phaser_FeedbackAm, 55 }, { Phaser_LFOWave, sine }, { Phaser_Q_Rate, 0.3f },
+        { Phaser_StereoDelta, 25 }, { TrueStereo, 1 }, { OutGain, -1 } } },
     { "Phaser:Deep Jet", "Six poles with strong feedback and inverted phase for a jet-like sweep.",
-      { { "Phaser_On", 1 }, { "PhaserMode", 3 }, { "Phaser_NrPoles", 6 }, { "Phaser_Rate", 0.08f },
-        { "Phaser_FeedbackAm", 80 }, { "Phaser_Phase", 1 }, { "Phaser_LFOWave", triangle },
-        { "Phaser_StereoDelta", 15 }, { "TrueStereo", 1 }, { "Out Gain", -5 } } },
+      { { Phaser_On, 1 }, { PhaserMode, 3 }, { Phaser_NrPoles, 6 }, { Phaser_Rate, 0.08f },
+        { Phaser_FeedbackAm, 80 }, { Phaser_Phase, 1 }, { Phaser_LFOWave, triangle },
+        { Phaser_StereoDelta, 15 }, { TrueStereo, 1 }, { OutGain, -5 } } },
     { "Phaser:Eighths", "Phaser locked to eighth notes with a triangle sweep. Rhythm parts.",
-      { { "Phaser_On", 1 }, { "PhaserMode", 2 }, { "Phaser_NrPoles", 3 }, { "Phaser_FeedbackAm", 40 },
-        { "Phaser_LFOWave", triangle }, { "Out Gain", -4 } },
-      { { "Phaser_LFOFrac", eighth, "Phaser_Rate" } } },
+      { { Phaser_On, 1 }, { PhaserMode, 2 }, { Phaser_NrPoles, 3 }, { Phaser_FeedbackAm, 40 },
+        { Phaser_LFOWave, triangle }, { OutGain, -4 } },
+      { { Phaser_LFOFrac, eighth, Phaser_Rate } } },
 
     { "Chorus:Lush Ensemble", "Slow, wide chorus with a little feedback and a darkened delay path.",
-      { { "Chorus_On", 1 }, { "Chorus_Time", 22 }, { "Chorus_Rate", 0.7f }, { "Chorus_Depth", 35 },
-        { "Chorus_Wave", sine }, { "Chorus_FeedbackAm", 12 }, { "Chorus_LP", 9000 }, { "Chorus_HP", 120 },
-        { "Chorus_StereoDelta", 30 }, { "TrueStereo", 1 }, { "Out Gain", -1 } } },
+      { { Chorus_On, 1 }, { Chorus_Time, 22 }, { Chorus_Rate, 0.7f }, { Chorus_Depth, 35 },
+        { Chorus_Wave, sine }, { Chorus_FeedbackAm, 12 }, { Chorus_LP, 9000 }, { Chorus_HP, 120 },
+        { Chorus_StereoDelta, 30 }, { TrueStereo, 1 }, { OutGain, -1 } } },
     { "Chorus:Doubler", "Short delay with a gentle wobble: a second player behind the first.",
-      { { "Chorus_On", 1 }, { "Chorus_Am", 70 }, { "Chorus_Time", 38 }, { "Chorus_Rate", 0.25f },
-        { "Chorus_Depth", 8 }, { "Chorus_Wave", triangle }, { "Chorus_HP", 200 },
-        { "Chorus_StereoDelta", 40 }, { "TrueStereo", 1 }, { "Out Gain", 2 } } },
+      { { Chorus_On, 1 }, { Chorus_Am, 70 }, { Chorus_Time, 38 }, { Chorus_Rate, 0.25f },
+        { Chorus_Depth, 8 }, { Chorus_Wave, triangle }, { Chorus_HP, 200 },
+        { Chorus_StereoDelta, 40 }, { TrueStereo, 1 }, { OutGain, 2 } } },
     { "Chorus:Quarter Shimmer", "Bright chorus that breathes once per beat.",
-      { { "Chorus_On", 1 }, { "Chorus_Time", 12 }, { "Chorus_Depth", 45 }, { "Chorus_Wave", sine },
-        { "Chorus_FeedbackAm", 25 }, { "Chorus_HP", 300 }, { "Out Gain", -1 } },
-      { { "Chorus_LFOFrac", quarter, "Chorus_Rate" } } },
+      { { Chorus_On, 1 }, { Chorus_Time, 12 }, { Chorus_Depth, 45 }, { Chorus_Wave, sine },
+        { Chorus_FeedbackAm, 25 }, { Chorus_HP, 300 }, { OutGain, -1 } },
+      { { Chorus_LFOFrac, quarter, Chorus_Rate } } },
 
     { "Wah:Envelope Funk", "Ladder wah that opens with the playing dynamics. Clavinet and funk guitar.",
-      { { "Wah_On", 1 }, { "Wah_Src", 1 }, { "Wah_Mode", 0 }, { "Wah_Freq", 350 }, { "Wah_Reson", 7 },
-        { "Wah_EnvAtk", 4 }, { "Wah_EnvRelease", 160 }, { "Wah_EnvSens", 0.6f }, { "Out Gain", -1 } } },
+      { { Wah_On, 1 }, { Wah_Src, WahSource::levelRise }, { Wah_Mode, WahSettings::ladder }, { Wah_Freq, 350 },
+        { Wah_Reson, 7 }, { Wah_EnvAtk, 4 }, { Wah_EnvRelease, 160 }, { Wah_EnvSens, 0.6f }, { OutGain, -1 } } },
     { "Wah:Sidechain Pump", "Band-pass wah driven by the sidechain input: feed it a kick or a hi-hat.",
-      { { "Wah_On", 1 }, { "Wah_Src", 5 }, { "Wah_Mode", 1 }, { "Wah_Freq", 500 }, { "Wah_Reson", 5 },
-        { "Wah_EnvThresh", -40 }, { "Wah_EnvAtk", 2 }, { "Wah_EnvRelease", 200 }, { "Out Gain", 6 } } },
+      { { Wah_On, 1 }, { Wah_Src, WahSource::sidechainThreshold }, { Wah_Mode, WahSettings::bandPass },
+        { Wah_Freq, 500 }, { Wah_Reson, 5 }, { Wah_EnvThresh, -40 }, { Wah_EnvAtk, 2 }, { Wah_EnvRelease, 200 }, { OutGain, 6 } } },
     { "Wah:Quarter Note Wah", "Wah pedal rocked by a triangle LFO once per beat.",
-      { { "Wah_On", 1 }, { "Wah_Src", 0 }, { "Wah_Mode", 0 }, { "Wah_Freq", 450 }, { "Wah_Reson", 6 },
-        { "Wah_LFO_Wave", triangle }, { "Wah_LFO_Depth", 80 }, { "Wah_StereoDelta", 0 }, { "Out Gain", -1 } },
-      { { "Wah_LFOFrac", quarter, "Wah_Lfo_Rate" } } },
+      { { Wah_On, 1 }, { Wah_Src, WahSource::lfo }, { Wah_Mode, WahSettings::ladder }, { Wah_Freq, 450 },
+        { Wah_Reson, 6 }, { Wah_LFO_Wave, triangle }, { Wah_LFO_Depth, 80 }, { Wah_StereoDelta, 0 }, { OutGain, -1 } },
+      { { Wah_LFOFrac, quarter, Wah_Lfo_Rate } } },
 
     { "Tremolo:Harmonic Vibe", "Harmonic tremolo: lows and highs pulse against each other, as in old amps.",
-      { { "Trem_On", 1 }, { "Trem_Mode", 2 }, { "Trem_HarmFreq", 700 }, { "Trem_Rate", 5.5f },
-        { "Trem_Depth", 80 }, { "Trem_Wave", sine } } },
+      { { Trem_On, 1 }, { Trem_Mode, TremoloSettings::harmonic }, { Trem_HarmFreq, 700 }, { Trem_Rate, 5.5f },
+        { Trem_Depth, 80 }, { Trem_Wave, sine } } },
     { "Tremolo:Amp Trem Eighths", "Classic amplitude tremolo locked to eighth notes.",
-      { { "Trem_On", 1 }, { "Trem_Mode", 0 }, { "Trem_Depth", 60 }, { "Trem_Wave", sine } },
-      { { "Trem_LFOFrac", eighth, "Trem_Rate" } } },
+      { { Trem_On, 1 }, { Trem_Mode, TremoloSettings::amplitude }, { Trem_Depth, 60 }, { Trem_Wave, sine } },
+      { { Trem_LFOFrac, eighth, Trem_Rate } } },
     { "Tremolo:Square Chop", "Hard square-wave gate on quarter notes for stuttering pads.",
-      { { "Trem_On", 1 }, { "Trem_Mode", 0 }, { "Trem_Depth", 90 }, { "Trem_Wave", square } },
-      { { "Trem_LFOFrac", quarter, "Trem_Rate" } } },
+      { { Trem_On, 1 }, { Trem_Mode, TremoloSettings::amplitude }, { Trem_Depth, 90 }, { Trem_Wave, slewSquare } },
+      { { Trem_LFOFrac, quarter, Trem_Rate } } },
 
     { "Chains:Serial Funk", "Envelope wah into chorus into phaser into tremolo: one long serial chain.",
-      { { "Wah_On", 1 }, { "Wah_Src", 1 }, { "Wah_Freq", 400 }, { "Wah_Reson", 6 }, { "Wah_OutDest", intoChorus },
-        { "Chorus_On", 1 }, { "Chorus_Am", 50 }, { "Chorus_Depth", 20 }, { "Chorus_OutDest", intoPhaser },
-        { "Phaser_On", 1 }, { "Phaser_Am", 60 }, { "Phaser_Rate", 0.3f }, { "Phaser_OutDest", intoTremolo },
-        { "Trem_On", 1 }, { "Trem_Depth", 30 }, { "Trem_Rate", 4 }, { "Out Gain", -6 } } },
+      { { Wah_On, 1 }, { Wah_Src, WahSource::levelRise }, { Wah_Freq, 400 }, { Wah_Reson, 6 },
+        { Wah_OutDest, OutDest::intoChorus },
+        { Chorus_On, 1 }, { Chorus_Am, 50 }, { Chorus_Depth, 20 }, { Chorus_OutDest, OutDest::intoPhaser },
+        { Phaser_On, 1 }, { Phaser_Am, 60 }, { Phaser_Rate, 0.3f }, { Phaser_OutDest, OutDest::intoTremolo },
+        { Trem_On, 1 }, { Trem_Depth, 30 }, { Trem_Rate, 4 }, { OutGain, -6 } } },
     { "Chains:Parallel Space", "Chorus and phaser side by side into the output, each panned to one side.",
-      { { "Chorus_On", 1 }, { "Chorus_Time", 25 }, { "Chorus_Depth", 30 }, { "Chorus_Pan_LR", -50 },
-        { "Chorus_OutDest", toMain }, { "Phaser_On", 1 }, { "Phaser_Rate", 0.2f }, { "Phaser_Pan_LR", 50 },
-        { "Phaser_OutDest", toMain }, { "TrueStereo", 1 }, { "Out Gain", -3.5f } } },
+      { { Chorus_On, 1 }, { Chorus_Time, 25 }, { Chorus_Depth, 30 }, { Chorus_Pan_LR, -50 },
+        { Chorus_OutDest, OutDest::mainOutput }, { Phaser_On, 1 }, { Phaser_Rate, 0.2f }, { Phaser_Pan_LR, 50 },
+        { Phaser_OutDest, OutDest::mainOutput }, { TrueStereo, 1 }, { OutGain, -3.5f } } },
     { "Chains:Wah Into Phaser", "Slow LFO wah feeding a two-bar phaser, in time with the song.",
-      { { "Wah_On", 1 }, { "Wah_Src", 0 }, { "Wah_Freq", 600 }, { "Wah_Reson", 5 }, { "Wah_OutDest", intoPhaser },
-        { "Phaser_On", 1 }, { "Phaser_NrPoles", 4 }, { "Phaser_FeedbackAm", 50 }, { "Out Gain", -3.5f } },
-      { { "Wah_LFOFrac", oneBar, "Wah_Lfo_Rate" }, { "Phaser_LFOFrac", twoBars, "Phaser_Rate" } } },
+      { { Wah_On, 1 }, { Wah_Src, WahSource::lfo }, { Wah_Freq, 600 }, { Wah_Reson, 5 },
+        { Wah_OutDest, OutDest::intoPhaser },
+        { Phaser_On, 1 }, { Phaser_NrPoles, 4 }, { Phaser_FeedbackAm, 50 }, { OutGain, -3.5f } },
+      { { Wah_LFOFrac, oneBar, Wah_Lfo_Rate }, { Phaser_LFOFrac, twoBars, Phaser_Rate } } },
     { "Chains:Breathing Chorus", "Chorus whose depth swells and fades with the first modulation slot.",
-      { { "Chorus_On", 1 }, { "Chorus_Time", 18 }, { "Chorus_Depth", 40 }, { "Chorus_Rate", 1.2f },
-        { "Mod1Source", sine }, { "Mod1Dest", 12 }, { "Mod1_Depth", 70 }, { "LFO1Freq", 0.1f },
-        { "TrueStereo", 1 }, { "Chorus_StereoDelta", 20 }, { "Out Gain", -1 } } },
+      { { Chorus_On, 1 }, { Chorus_Time, 18 }, { Chorus_Depth, 40 }, { Chorus_Rate, 1.2f },
+        { Mod1Source, modulationSource (LFO::sine) }, { Mod1Dest, ModDest::chorusDepth }, { Mod1_Depth, 70 },
+        { LFO1Freq, 0.1f },
+        { TrueStereo, 1 }, { Chorus_StereoDelta, 20 }, { OutGain, -1 } } },
 };
-
-int indexOf (const char* id)
-{
-    const int index = findParameterIndex (id);
-    if (index < 0)
-    {
-        std::fprintf (stderr, "unknown parameter id '%s'\n", id);
-        std::exit (1);
-    }
-    return index;
-}
 
 juce::MemoryBlock makeRecord (const FactoryPreset& preset)
 {
     QuillfenAudioProcessor processor;
-    for (const auto& [id, value] : preset.settings)
-        processor.setParameterValue (indexOf (id), value);
-    for (const auto& [fracId, fraction, rateId] : preset.synced)
-        processor.setLFOBeatFracNr (indexOf (fracId), fraction, indexOf (rateId));
+    for (const auto& [index, value] : preset.settings)
+        processor.setParameterValue (index, value);
+    for (const auto& [fractionIndex, fraction, rateIndex] : preset.synced)
+        processor.setLFOBeatFracNr (fractionIndex, fraction, rateIndex);
 
     processor.getPresetLibrary().restoreTexts ({ preset.name, preset.comment, "Harlowe" });
 
