@@ -9,16 +9,6 @@ std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
 namespace
 {
 const auto sevenPointOne = juce::AudioChannelSet::create7point1();
-
-// (beat fraction, rate) pairs retuned when the tempo changes.
-constexpr std::pair<int, int> tempoSyncedRates[] {
-    { ParamIndex::Phaser_LFOFrac, ParamIndex::Phaser_Rate },
-    { ParamIndex::Phaser_LFOQFrac, ParamIndex::Phaser_Q_Rate },
-    { ParamIndex::Chorus_LFOFrac, ParamIndex::Chorus_Rate },
-    { ParamIndex::Wah_LFOFrac, ParamIndex::Wah_Lfo_Rate },
-    { ParamIndex::Trem_LFOFrac, ParamIndex::Trem_Rate },
-    { ParamIndex::LFO1Frac, ParamIndex::LFO1Freq },
-};
 } // namespace
 
 QuillfenAudioProcessor::QuillfenAudioProcessor()
@@ -328,7 +318,7 @@ void QuillfenAudioProcessor::parameterChanged (const juce::String& parameterID, 
     {
         case ParamIndex::BPM:
             if (getParameterValue (ParamIndex::BPM) > 0.0f)
-                for (const auto& [frac, rate] : tempoSyncedRates)
+                for (const auto& [frac, rate] : sTempoSyncedRates)
                     calc_and_set_lfo_freq_from_frac (frac, rate);
             break;
         case ParamIndex::Wah_Src:
