@@ -124,7 +124,8 @@ public:
 
     std::atomic<int> mod1Source { 0 }, mod1Dest { 0 }, mod2Source { 0 }, mod2Dest { 0 };
 
-    int pluginResizedW = 0, pluginResizedH = 0;
+    // The editor's last page size; hosts may save the state on another thread.
+    std::atomic<int> pluginResizedW { 0 }, pluginResizedH { 0 };
 
     // Host vendor extension
     std::function<VstHostCallbackType> hostCallback;

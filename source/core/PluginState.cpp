@@ -57,8 +57,8 @@ juce::MemoryBlock QuillfenAudioProcessor::saveState (const PresetTexts& texts)
         record->setProperty ("midi_receive_from_DAW", midi.receiveFromDAW);
     }
 
-    record->setProperty ("pluginResizedW", pluginResizedW);
-    record->setProperty ("pluginResizedH", pluginResizedH);
+    record->setProperty ("pluginResizedW", pluginResizedW.load());
+    record->setProperty ("pluginResizedH", pluginResizedH.load());
 
     if (std::any_of (channelWeights.begin(), channelWeights.end(), [] (float w) { return w != 1.0f; }))
     {
