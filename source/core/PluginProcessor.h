@@ -89,17 +89,17 @@ public:
 
     // Preset and MIDI operations under the names the rest of the plug-in knows.
     int loadUserPreset (const juce::String& name, int fromHost) { return presetLibrary.loadUserPreset (name, fromHost); }
-    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment) { presetLibrary.writeUserPreset (name, madeBy, comment); }
+    bool writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment) { return presetLibrary.writeUserPreset (name, madeBy, comment); }
     void loadNextUserPreset() { presetLibrary.loadNextUserPreset(); }
     void loadPrevUserPreset() { presetLibrary.loadPrevUserPreset(); }
     int getUserPresetIndx (const juce::String& name) const { return presetLibrary.getUserPresetIndx (name); }
     juce::File getPresetDir (int localOnly) { return presetLibrary.getPresetDir (localOnly); }
     juce::String getFullPathOfPreset (const juce::String& name) { return presetLibrary.getFullPathOfPreset (name); }
     void loadDefault() { presetLibrary.loadDefault(); }
-    void saveCurrentPreset() { presetLibrary.saveCurrentPreset(); }
-    void saveAsDefault() { presetLibrary.saveAsDefault(); }
+    bool saveCurrentPreset() { return presetLibrary.saveCurrentPreset(); }
+    bool saveAsDefault() { return presetLibrary.saveAsDefault(); }
     void resetToDefault() { presetLibrary.resetToDefault(); }
-    void removeCurrentPreset() { presetLibrary.removeCurrentPreset(); }
+    bool removeCurrentPreset() { return presetLibrary.removeCurrentPreset(); }
     void copyFactoryPresets() { presetLibrary.copyFactoryPresets(); }
     void midiReceiveCallback (int status, int channel, int data1, int data2) noexcept { midiControl.midiReceiveCallback (status, channel, data1, data2); }
     void enableMidiReceive() { midiControl.enableMidiReceive(); }

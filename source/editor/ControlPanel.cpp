@@ -26,7 +26,35 @@ constexpr std::array<Waveform, 7> sAllWaveforms { Waveform::sine, Waveform::squa
 
 const juce::String sHelpDocument = "QuillfenHelp.pdf";
 const juce::String sWebSite = "https://harlowe.audio";
+
+// Why a preset command did nothing, for the line under the preset box or the naming panel.
+const juce::String sEmptyName = "Please enter a name";
+const juce::String sUnsafeName = "A name cannot be . or .. nor hold / or \\";
+const juce::String sNotSaved = "The preset could not be saved";
+const juce::String sDefaultNotSaved = "The default could not be saved";
+const juce::String sNotRemoved = "The preset could not be removed";
+const juce::String sNotLoaded = "That preset's file is gone";
+
+juce::String nameAt (const std::set<juce::String>& names, int k)
+{
+    return k >= 0 && k < (int) names.size() ? *std::next (names.begin(), k) : juce::String();
+}
 } // namespace
+
+//==============================================================================
+const std::vector<ControlPanel::PresetCommandRow>& ControlPanel::presetCommandTable()
+{
+    using S = const PresetMenuState&;
+    static const std::vector<PresetCommandRow> rows {
+        { copyFactoryId, "Copy factory presets", [] (S s) { return s.factoryPresetsMissing; } },
+        { addPresetId, "Add preset", [] (S) { return true; } },
+        { savePresetId, "Save preset", [] (S s) { return s.modified && s.hasCurrent; } },
+        { saveDefaultId, "Save as Default", [] (S) { return true; } },
+        { resetDefaultId, "Reset to Default", [] (S) { return true; } },
+        { removePresetId, "Remove preset", [] (S s) { return s.hasCurrent; } },
+    };
+    return rows;
+}
 
 //==============================================================================
 const std::vector<ControlPanel::KnobRow>& ControlPanel::knobTable()
@@ -365,6 +393,11 @@ void ControlPanel::createControls()
 
     textEditPanel = std::make_unique<TextEditPanel>();
     textEditPanel->backgroundColour = juce::Colour (0xff643264);
+    textEditPanel->resultCallback = [this] (TextEditPanel* page, int result, juce::String name, juce::String madeBy,
+                                            juce::String comment) {
+        closeTextEditPanel (*page, result, name, std::move (madeBy), std::move (comment));
+    };
+    textEditPanel->nameEditor->setText ("my best preset ever", false);
     addChildComponent (*textEditPanel);
 
     advancedBackdrop = std::make_unique<juce::Label>();
@@ -374,7 +407,7 @@ void ControlPanel::createControls()
     advancedPanel = std::make_unique<AdvancedPanel1>();
     advancedPanel->setBounds (45, 80, advancedPanel->getWidth(), advancedPanel->getHeight() + 5);
     addChildComponent (*advancedPanel);
-    weightPanel = std::make_unique<WeightPanel>();
+    weightPanel = std::make_unique<WeightPanel> (processor);
     weightPanel->setBounds (45, 140, weightPanel->getWidth(), weightPanel->getHeight() + 5);
     addChildComponent (*weightPanel);
 }
@@ -521,12 +554,149 @@ void ControlPanel::showWahEnvelopeRange (bool threshold)
 
 void ControlPanel::updateUserPresets()
 {
-    const auto& library = processor.getPresetLibrary();
+    auto& library = processor.getPresetLibrary();
+    const auto names = library.getUserPresets();
+    const int current = library.getCurrentPresetIndex();
+    const bool modified = library.isPresetModified();
+    const PresetMenuState state { hasUnlistedFactoryPresets (names), modified, current >= 0 };
+
     presetBox->clear (juce::dontSendNotification);
-    int id = 1;
-    for (const auto& name : library.getUserPresets())
-        presetBox->addItem (name, id++);
-    presetBox->setSelectedId (library.getCurrentPresetIndex() + 1, juce::dontSendNotification);
+    for (const auto& row : presetCommandTable())
+        if (row.offered (state))
+            presetBox->addItem (row.text, row.id);
+    presetBox->addSeparator();
+
+    auto* root = presetBox->getRootMenu();
+    int k = 0;
+    for (const auto& name : names)
+    {
+        if (name.containsChar (':'))
+        {
+            root->setLookAndFeel (&panelLookAndFeel);
+            add_groups_2_menu (k, name, root);
+        }
+        else
+        {
+            presetBox->addItem (name, firstPresetId + k);
+        }
+        ++k;
+    }
+
+    const int selected = current >= 0 ? firstPresetId + current : 0;
+    // The mark goes on the item where it stands, so a grouped preset shows its name in the group.
+    if (modified && presetBox->indexOfItemId (selected) >= 0)
+    {
+        const auto name = nameAt (names, current);
+        presetBox->changeItemText (selected, "* " + (name.containsChar (':') ? name.fromFirstOccurrenceOf (":", false, false)
+                                                                              : name) + " *");
+    }
+    presetBox->setSelectedId (selected, juce::dontSendNotification);
+
+    const auto madeBy = library.getPresetTexts().madeBy;
+    presetStatusLabel->setText (presetProblem.isNotEmpty() ? presetProblem
+                                : madeBy.isNotEmpty()      ? "made by: " + madeBy
+                                                           : juce::String(),
+                                juce::dontSendNotification);
+}
+
+void ControlPanel::add_groups_2_menu (int k, juce::String name, juce::PopupMenu* menu)
+{
+    const auto group = name.upToFirstOccurrenceOf (":", false, false);
+    const auto rest = name.fromFirstOccurrenceOf (":", false, false);
+    const auto place = [&] (juce::PopupMenu& into) {
+        if (rest.containsChar (':'))
+            add_groups_2_menu (k, rest, &into);
+        else
+            into.addItem (firstPresetId + k, rest);
+    };
+
+    // Only the first item of that name counts: a preset named like the group carries no
+    // sub-menu, and then the group gets a sub-menu of its own beside it.
+    for (juce::PopupMenu::MenuItemIterator items (*menu, false); items.next();)
+    {
+        auto& item = items.getItem();
+        if (item.text != group)
+            continue;
+        if (item.subMenu != nullptr)
+            return place (*item.subMenu);
+        break;
+    }
+
+    juce::PopupMenu subMenu;
+    subMenu.setLookAndFeel (&panelLookAndFeel);
+    place (subMenu);
+    menu->addSubMenu (group, subMenu);
+}
+
+bool ControlPanel::hasUnlistedFactoryPresets (const std::set<juce::String>& listed) const
+{
+    const auto& folder = processor.getPresetLibrary().getFactoryPresetDir();
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
+        if (listed.count (file.getFileNameWithoutExtension()) == 0)
+            return true;
+    return false;
+}
+
+// Every command ends in a rebuilt menu, so the box shows the current preset again;
+// "Add preset" keeps its text until the naming panel closes.
+void ControlPanel::runPresetCommand (int id)
+{
+    auto& library = processor.getPresetLibrary();
+    presetProblem = {};
+    switch (id)
+    {
+        case addPresetId:
+            return openTextEditPanel();
+        case savePresetId:
+            if (library.getPresetTexts().name.isNotEmpty() && ! processor.saveCurrentPreset())
+                presetProblem = sNotSaved;
+            break;
+        case saveDefaultId:
+            if (! processor.saveAsDefault())
+                presetProblem = sDefaultNotSaved;
+            break;
+        case resetDefaultId:
+            processor.resetToDefault();
+            break;
+        case removePresetId:
+            if (library.getCurrentPresetIndex() >= 0 && ! processor.removeCurrentPreset())
+                presetProblem = sNotRemoved;
+            break;
+        case copyFactoryId:
+            processor.copyFactoryPresets();
+            break;
+        default:
+            if (processor.loadUserPreset (nameAt (library.getUserPresets(), id - firstPresetId), 0) != 0)
+                presetProblem = sNotLoaded;
+            break;
+    }
+    // A file that vanished or could not be removed leaves the list as the folders have it.
+    if (presetProblem.isNotEmpty())
+        library.scanPresetFolders();
+    updateUserPresets();
+}
+
+void ControlPanel::openTextEditPanel()
+{
+    const auto& library = processor.getPresetLibrary();
+    std::optional<TextEditPanel::Proposal> proposal;
+    if (const int current = library.getCurrentPresetIndex(); current >= 0)
+    {
+        const auto texts = library.getPresetTexts();
+        const auto shown = presetBox->getItemText (presetBox->indexOfItemId (firstPresetId + current));
+        proposal = TextEditPanel::Proposal { shown + "+", texts.madeBy, texts.comment };
+    }
+    textEditPanel->open (proposal, library.isCloudEnabled());
+}
+
+// A save that did not happen leaves the panel open, saying why, so the texts are not lost.
+void ControlPanel::closeTextEditPanel (TextEditPanel& page, int result, const juce::String& name, juce::String madeBy,
+                                       juce::String comment)
+{
+    if (result == 1 && ! processor.writeUserPreset (name, &madeBy, &comment))
+        return page.showMessage (name.isEmpty() ? sEmptyName : PresetFiles::isSafeName (name) ? sNotSaved : sUnsafeName);
+    updateUserPresets();
+    page.setVisible (false);
 }
 
 //==============================================================================
@@ -627,6 +797,7 @@ void ControlPanel::buttonClicked (juce::Button* button)
     }
     else if (button == prevPresetButton.get() || button == nextPresetButton.get())
     {
+        presetProblem = {};
         if (button == prevPresetButton.get())
             processor.loadPrevUserPreset();
         else
@@ -665,12 +836,7 @@ void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 {
     const int id = box->getSelectedId();
     if (box == presetBox.get())
-    {
-        const auto names = processor.getPresetLibrary().getUserPresets();
-        if (id >= 1 && id <= (int) names.size())
-            processor.loadUserPreset (*std::next (names.begin(), id - 1), 0);
-        return;
-    }
+        return runPresetCommand (id);
 
     for (const auto& row : boxTable())
     {
@@ -741,5 +907,6 @@ bool ControlPanel::keyPressed (const juce::KeyPress& key)
         processor.loadNextUserPreset();
     else
         return false;
+    presetProblem = {};
     return true;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ class ControlPanel : public juce::Component,
 {
 public:
     static constexpr int timerIntervalMs = 20;
+    // Item ids of the preset box: the commands, then one per listed preset from firstPresetId.
+    enum PresetMenuId { addPresetId = 1, savePresetId, saveDefaultId, resetDefaultId, removePresetId, copyFactoryId,
+                        firstPresetId };
 
     explicit ControlPanel (QuillfenAudioProcessor&);
     ~ControlPanel() override;
@@ -38,8 +42,11 @@ public:
     void update_UI();
     // What depends on other settings: waveform pictures, enablement, the wah envelope knob.
     void update_dependant_UI();
-    // Fills the preset box with the preset list and selects the current preset.
+    // Rebuilds the preset box (commands, then the presets, grouped by the parts of their
+    // names before a ":"), its selection and the author line under it.
     void updateUserPresets();
+    // Places preset k, whose name holds a ":", in the sub-menu tree of menu.
+    void add_groups_2_menu (int k, juce::String name, juce::PopupMenu* menu);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -107,6 +114,11 @@ private:
         int ControlPanel::*blinkCountdown;
     };
 
+    // What the preset box's command items depend on.
+    struct PresetMenuState { bool factoryPresetsMissing, modified, hasCurrent; };
+    struct PresetCommandRow { int id; const char* text; bool (*offered) (const PresetMenuState&); };
+
+    static const std::vector<PresetCommandRow>& presetCommandTable();
     static const std::vector<KnobRow>& knobTable();
     static const std::vector<ToggleRow>& toggleTable();
     static const std::vector<BoxRow>& boxTable();
@@ -127,6 +139,11 @@ private:
     void showWahEnvelopeRange (bool threshold);
     void stepBlink (BlinkingLed&, int& countdown, float halfPeriodMs);
     void scaleFonts (float scale);
+    bool hasUnlistedFactoryPresets (const std::set<juce::String>& listed) const;
+    void runPresetCommand (int id);
+    void openTextEditPanel();
+    void closeTextEditPanel (TextEditPanel&, int result, const juce::String& name, juce::String madeBy,
+                             juce::String comment);
 
     QuillfenAudioProcessor& processor;
 
@@ -143,6 +160,7 @@ private:
         wahBlinkCountdown = 0, tremBlinkCountdown = 0;
     std::array<juce::Image, 7> waveformIcons;
     std::map<juce::Label*, float> labelFontHeights;
+    juce::String presetProblem; // why the last preset command failed, shown until the next one
 
     SliderPtr wahLevelSlider, wahFreqSlider, wahRateSlider, wahDepthSlider, wahQSlider, wahEnvSlider,
         chorusLevelSlider, chorusTimeSlider, chorusRateSlider, chorusDepthSlider, chorusFeedbackSlider,

@@ -176,13 +176,13 @@ int PresetLibrary::loadUserPreset (const juce::String& name, int fromHost)
     return 0;
 }
 
-void PresetLibrary::writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment)
+bool PresetLibrary::writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment)
 {
     const auto file = presetFile (name);
     if (file == juce::File())
     {
         Diagnostics::notice ("\nQuillfen preset name : \"%s\" is no valid file name, nothing saved !!!!\n", name.toRawUTF8());
-        return;
+        return false;
     }
 
     // The record carries the new name and texts; they become current once the file is written.
@@ -201,7 +201,7 @@ void PresetLibrary::writeUserPreset (const juce::String& name, const juce::Strin
         Diagnostics::notice (listed ? "\nQuillfen preset file : %s could NOT be written !!!!\n"
                                     : "\nQuillfen preset file : %s could NOT be created !!!!\n",
                              file.getFullPathName().toRawUTF8());
-        return;
+        return false;
     }
 
     {
@@ -216,6 +216,7 @@ void PresetLibrary::writeUserPreset (const juce::String& name, const juce::Strin
         }
     }
     presetModified = 0;
+    return true;
 }
 
 // Loads the neighbour of the current preset when it is in the same group.
@@ -258,21 +259,22 @@ void PresetLibrary::loadDefault()
     setCurrentPreset ({}, -1);
 }
 
-void PresetLibrary::saveCurrentPreset()
+bool PresetLibrary::saveCurrentPreset()
 {
-    if (const auto name = getPresetTexts().name; name.isNotEmpty())
-        writeUserPreset (name, nullptr, nullptr);
+    const auto name = getPresetTexts().name;
+    return name.isNotEmpty() && writeUserPreset (name, nullptr, nullptr);
 }
 
-void PresetLibrary::saveAsDefault()
+bool PresetLibrary::saveAsDefault()
 {
     const auto file = defaultPresetFile();
     if (! PresetFiles::replaceAtomically (file, control.saveState (getPresetTexts())))
     {
         Diagnostics::notice ("\nQuillfen default file : %s could NOT be created !!!!\n", file.getFullPathName().toRawUTF8());
-        return;
+        return false;
     }
     setCurrentPreset ({}, -1);
+    return true;
 }
 
 void PresetLibrary::resetToDefault()
@@ -289,7 +291,7 @@ void PresetLibrary::resetToDefault()
     loadDefault();
 }
 
-void PresetLibrary::removeCurrentPreset()
+bool PresetLibrary::removeCurrentPreset()
 {
     // A restored project may name a preset that is not listed while the index still
     // points at another one: only the preset that is current by name is removed.
@@ -297,19 +299,19 @@ void PresetLibrary::removeCurrentPreset()
     {
         const juce::ScopedLock lock (presetLock);
         if (currentPresetIndex < 0)
-            return;
+            return false;
         name = nameAt (userPresets, currentPresetIndex);
         if (name.isEmpty() || name != currentUserPreset)
-            return;
+            return false;
     }
 
     const auto file = presetFile (name);
     if (! file.existsAsFile())
-        return;
+        return false;
     if (! file.deleteFile())
     {
         Diagnostics::notice ("\nQuillfen preset file : %s could NOT be deleted !!!!\n", file.getFullPathName().toRawUTF8());
-        return;
+        return false;
     }
 
     {
@@ -319,6 +321,7 @@ void PresetLibrary::removeCurrentPreset()
         currentUserPreset = {};
     }
     presetModified = 0;
+    return true;
 }
 
 void PresetLibrary::copyFactoryPresets()

@@ -69,15 +69,17 @@ public:
     // Returns -1 for a listed name whose file is missing, else 0. fromHost 1: the
     // host chose it, so neither the host nor the vendor extension is told.
     int loadUserPreset (const juce::String& name, int fromHost);
-    // A null text keeps the current one.
-    void writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
+    // A null text keeps the current one. False when nothing was saved: a name that
+    // cannot name a file, or a file that could not be written.
+    bool writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
     void loadNextUserPreset();
     void loadPrevUserPreset();
     void loadDefault();
-    void saveCurrentPreset();
-    void saveAsDefault();
+    // These three answer whether the file work was done.
+    bool saveCurrentPreset();
+    bool saveAsDefault();
     void resetToDefault();
-    void removeCurrentPreset();
+    bool removeCurrentPreset();
     void copyFactoryPresets();
 
     // The host's program view: the list in its order.
@@ -104,6 +106,7 @@ public:
     // Where copyFactoryPresets reads: the Resources folder beside the plug-in binary
     // unless set otherwise.
     void setFactoryPresetDir (const juce::File& folder) { factoryPresetDir = folder; }
+    const juce::File& getFactoryPresetDir() const noexcept { return factoryPresetDir; }
 
     // A restored state record's texts; an empty name keeps the current index.
     void restoreTexts (const PresetTexts& texts);

@@ -106,8 +106,7 @@ TEST_F (EditorPresetTest, ArrowKeysAndButtonsStepThroughPresets)
 
     const auto current = [&] { return processor->getPresetLibrary().getCurrentPresetIndex(); };
     auto& box = dynamic_cast<juce::ComboBox&> (*panel.findChildWithID ("presetBox"));
-    EXPECT_EQ (box.getNumItems(), 3);
-    EXPECT_EQ (box.getSelectedId(), 2);
+    EXPECT_EQ (box.getSelectedId(), ControlPanel::firstPresetId + 1);
 
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (current(), 2);
@@ -118,8 +117,8 @@ TEST_F (EditorPresetTest, ArrowKeysAndButtonsStepThroughPresets)
 
     panel.buttonClicked (dynamic_cast<juce::Button*> (panel.findChildWithID ("nextPresetButton")));
     EXPECT_EQ (current(), 1);
-    EXPECT_EQ (box.getSelectedId(), 2) << "the page refreshes after a button";
+    EXPECT_EQ (box.getSelectedId(), ControlPanel::firstPresetId + 1) << "the page refreshes after a button";
 
-    box.setSelectedId (3, juce::sendNotificationSync);
+    box.setSelectedId (ControlPanel::firstPresetId + 2, juce::sendNotificationSync);
     EXPECT_EQ (current(), 2);
 }

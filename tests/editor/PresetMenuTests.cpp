@@ -1,0 +1,273 @@
+#include "editor/ControlPanel.h"
+#include "presets/PresetTestSupport.h"
+
+#include <stdexcept>
+
+namespace
+{
+// The menu one level at a time: "id text" per item, "-" for a separator, "name[...]" for a sub-menu.
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray parts;
+    for (juce::PopupMenu::MenuItemIterator items (menu, false); items.next();)
+    {
+        const auto& item = items.getItem();
+        if (item.isSeparator)
+            parts.add ("-");
+        else if (item.subMenu != nullptr)
+            parts.add (item.text + "[" + describe (*item.subMenu) + "]");
+        else
+            parts.add (juce::String (item.itemID) + " " + item.text);
+    }
+    return parts.joinIntoString ("|");
+}
+
+const juce::String sCommands = "1 Add preset|3 Save as Default|4 Reset to Default|-";
+const juce::String sCommandsWithCurrent = "1 Add preset|3 Save as Default|4 Reset to Default|5 Remove preset|-";
+} // namespace
+
+// A main page over preset files in a fresh folder, with a factory folder of its own.
+class PresetMenuTest : public PresetFolders
+{
+protected:
+    std::unique_ptr<QuillfenAudioProcessor> processor;
+    std::unique_ptr<ControlPanel> panel;
+
+    static juce::File factoryDir() { return base().getChildFile ("Application Support/Factory"); }
+
+    // A new page and processor over exactly these presets.
+    void build (const std::vector<const char*>& names, const char* current = nullptr)
+    {
+        panel.reset();
+        processor.reset();
+        cloudDir().deleteRecursively();
+        factoryDir().createDirectory();
+        for (const char* name : names)
+            writeFile (presetFile (name), recordWithGain (1.0f));
+        processor = makeProcessor();
+        processor->getPresetLibrary().setFactoryPresetDir (factoryDir());
+        if (current != nullptr)
+        {
+            ASSERT_EQ (processor->loadUserPreset (current, 0), 0);
+        }
+        panel = std::make_unique<ControlPanel> (*processor);
+    }
+
+    static juce::File presetFile (const juce::String& name) { return cloudDir().getChildFile (name + ".json"); }
+
+    juce::ComboBox& box() { return dynamic_cast<juce::ComboBox&> (*panel->findChildWithID ("presetBox")); }
+    juce::String menu() { return describe (*box().getRootMenu()); }
+    juce::String status() { return dynamic_cast<juce::Label&> (*panel->findChildWithID ("presetStatusLabel")).getText(); }
+    void choose (int id) { box().setSelectedId (id, juce::sendNotificationSync); }
+
+    TextEditPanel& namingPanel()
+    {
+        for (auto* c : panel->getChildren())
+            if (auto* page = dynamic_cast<TextEditPanel*> (c))
+                return *page;
+        throw std::runtime_error ("no naming panel");
+    }
+};
+
+TEST_F (PresetMenuTest, NamesWithColonsBecomeNestedGroups)
+{
+    struct Case { std::vector<const char*> names; juce::String menu; };
+    const Case cases[] {
+        { {}, sCommands },
+        { { "Bass", "Pads:Slow:Dark", "Pads:Warm" }, sCommands + "|7 Bass|Pads[Slow[8 Dark]|9 Warm]" },
+        // The first item named Pads is a preset, not a group, so each grouped one gets a group of its own.
+        { { "Pads", "Pads:A", "Pads:B" }, sCommands + "|7 Pads|Pads[8 A]|Pads[9 B]" },
+        { { "A:x", "B", "A:y" }, sCommands + "|A[7 x|8 y]|9 B" },
+    };
+    for (const auto& c : cases)
+    {
+        build (c.names);
+        EXPECT_EQ (menu(), c.menu);
+        EXPECT_EQ (box().getSelectedId(), 0) << "no current preset";
+        EXPECT_EQ (box().getTextWhenNothingSelected(), "Presets");
+    }
+}
+
+TEST_F (PresetMenuTest, TheChangedCurrentPresetIsMarkedWhereItStands)
+{
+    struct Case { const char* current; juce::String menu; };
+    const Case cases[] {
+        { "Bass", "1 Add preset|2 Save preset|3 Save as Default|4 Reset to Default|5 Remove preset|-|7 * Bass *|Pads[Slow[8 Dark]|9 Warm]" },
+        { "Pads:Warm", "1 Add preset|2 Save preset|3 Save as Default|4 Reset to Default|5 Remove preset|-|7 Bass|Pads[Slow[8 Dark]|9 * Warm *]" },
+        // Only the part up to the first ":" is dropped.
+        { "Pads:Slow:Dark", "1 Add preset|2 Save preset|3 Save as Default|4 Reset to Default|5 Remove preset|-|7 Bass|Pads[Slow[8 * Slow:Dark *]|9 Warm]" },
+    };
+    for (const auto& c : cases)
+    {
+        build ({ "Bass", "Pads:Slow:Dark", "Pads:Warm" }, c.current);
+        EXPECT_EQ (menu(), sCommandsWithCurrent + "|7 Bass|Pads[Slow[8 Dark]|9 Warm]") << "unchanged";
+        processor->getPresetLibrary().markModified();
+        panel->updateUserPresets();
+        EXPECT_EQ (menu(), c.menu);
+        EXPECT_EQ (box().getSelectedId(), ControlPanel::firstPresetId + processor->getPresetLibrary().getCurrentPresetIndex());
+    }
+}
+
+TEST_F (PresetMenuTest, CopyFactoryPresetsIsOfferedWhileOneIsMissing)
+{
+    writeFile (factoryDir().getChildFile ("Bass.json"), recordWithGain (1.0f));
+    build ({ "Bass" });
+    EXPECT_EQ (menu(), sCommands + "|7 Bass");
+
+    writeFile (factoryDir().getChildFile ("Lead.json"), recordWithGain (2.0f));
+    panel->updateUserPresets();
+    EXPECT_TRUE (menu().startsWith ("6 Copy factory presets|1 Add preset|"));
+
+    choose (ControlPanel::copyFactoryId);
+    EXPECT_TRUE (presetFile ("Lead").existsAsFile());
+    EXPECT_EQ (menu(), sCommandsWithCurrent + "|7 Bass|8 Lead") << "rebuilt, without the item";
+    EXPECT_EQ (box().getText(), "Lead");
+}
+
+TEST_F (PresetMenuTest, TheAuthorLineNamesWhoMadeThePreset)
+{
+    build ({});
+    EXPECT_EQ (status(), "");
+    editPresetTexts (*processor, [] (PresetTexts& t) { t.madeBy = "Jo"; });
+    panel->update_UI();
+    EXPECT_EQ (status(), "made by: Jo");
+}
+
+TEST_F (PresetMenuTest, CommandsRunAndTheMenuFollows)
+{
+    build ({ "Bass", "Lead" }, "Bass");
+    choose (ControlPanel::firstPresetId + 1);
+    EXPECT_EQ (processor->getPresetLibrary().getPresetTexts().name, "Lead");
+    EXPECT_EQ (box().getText(), "Lead");
+
+    const auto saved = presetFile ("Lead").loadFileAsString();
+    processor->setParameterValue (ParamIndex::InGain, 3.0f);
+    panel->updateUserPresets();
+    EXPECT_EQ (box().getText(), "* Lead *");
+    choose (ControlPanel::savePresetId);
+    EXPECT_FALSE (processor->getPresetLibrary().isPresetModified());
+    EXPECT_EQ (box().getText(), "Lead");
+    EXPECT_NE (presetFile ("Lead").loadFileAsString(), saved);
+
+    choose (ControlPanel::removePresetId);
+    EXPECT_FALSE (presetFile ("Lead").exists());
+    EXPECT_EQ (menu(), sCommands + "|7 Bass");
+    EXPECT_EQ (box().getSelectedId(), 0);
+
+    choose (ControlPanel::saveDefaultId);
+    EXPECT_TRUE (cloudDir().getChildFile ("QuillfenDefault.json").existsAsFile());
+    processor->setParameterValue (ParamIndex::InGain, 5.0f);
+    choose (ControlPanel::resetDefaultId);
+    EXPECT_FLOAT_EQ (inGain (*processor), 3.0f) << "the saved default";
+    EXPECT_EQ (status(), "");
+}
+
+TEST_F (PresetMenuTest, FailedFileWorkIsShownAndTheListFollowsTheFolder)
+{
+    build ({ "Bass", "Lead", "Pad" }, "Bass");
+
+    // A preset whose file went away is not loaded; it leaves the list.
+    presetFile ("Lead").deleteFile();
+    choose (ControlPanel::firstPresetId + 1);
+    EXPECT_EQ (status(), "That preset's file is gone");
+    EXPECT_EQ (menu(), sCommandsWithCurrent + "|7 Bass|8 Pad");
+    EXPECT_EQ (box().getText(), "Bass");
+
+    // A folder where the file should be: neither written nor removed.
+    presetFile ("Bass").deleteFile();
+    presetFile ("Bass").createDirectory();
+    processor->setParameterValue (ParamIndex::InGain, 3.0f);
+    panel->updateUserPresets();
+    choose (ControlPanel::savePresetId);
+    EXPECT_EQ (status(), "The preset could not be saved");
+    EXPECT_EQ (menu(), sCommands + "|7 Pad") << "Bass has no file any more";
+
+    choose (ControlPanel::firstPresetId);
+    EXPECT_EQ (status(), "") << "the next command clears the message";
+}
+
+//==============================================================================
+TEST_F (PresetMenuTest, AddPresetProposesTheShownNameWithAPlus)
+{
+    build ({ "Pads:Warm" }, "Pads:Warm");
+    editPresetTexts (*processor, [] (PresetTexts& t) { t.madeBy = "Jo"; t.comment = "soft"; });
+    panel->updateUserPresets();
+    auto& page = namingPanel();
+    EXPECT_FALSE (page.isVisible());
+
+    choose (ControlPanel::addPresetId);
+    EXPECT_TRUE (page.isVisible());
+    EXPECT_TRUE (page.isAlwaysOnTop());
+    EXPECT_EQ (box().getText(), "Add preset") << "until the panel closes";
+    EXPECT_EQ (page.nameEditor->getText(), "Warm+");
+    EXPECT_EQ (page.madeByEditor->getText(), "Jo");
+    EXPECT_EQ (page.commentEditor->getText(), "soft");
+    EXPECT_EQ (page.cloudStatusLabel->getText(), "iCloud enabled");
+
+    processor->getPresetLibrary().markModified();
+    panel->updateUserPresets();
+    choose (ControlPanel::addPresetId);
+    EXPECT_EQ (page.nameEditor->getText(), "* Warm *+");
+}
+
+TEST_F (PresetMenuTest, NamingPanelSavesOnOkAndOnlyRebuildsOnCancel)
+{
+    build ({});
+    auto& page = namingPanel();
+    choose (ControlPanel::addPresetId);
+    EXPECT_EQ (page.nameEditor->getText(), "my best preset ever") << "nothing current yet";
+    EXPECT_EQ (page.madeByEditor->getText(), "");
+    EXPECT_EQ (page.commentEditor->getText(), "");
+
+    page.nameEditor->setText ("Lead");
+    page.buttonClicked (page.cancelButton.get());
+    EXPECT_FALSE (page.isVisible());
+    EXPECT_FALSE (presetFile ("Lead").exists());
+    EXPECT_EQ (box().getSelectedId(), 0) << "rebuilt";
+
+    choose (ControlPanel::addPresetId);
+    EXPECT_EQ (page.nameEditor->getText(), "Lead") << "kept from last time";
+    page.madeByEditor->setText ("Jo");
+    page.buttonClicked (page.okButton.get());
+    EXPECT_FALSE (page.isVisible());
+    EXPECT_TRUE (presetFile ("Lead").existsAsFile());
+    EXPECT_EQ (box().getText(), "Lead");
+    EXPECT_EQ (status(), "made by: Jo");
+}
+
+TEST_F (PresetMenuTest, NamingPanelRefusesNamesThatCannotBeFiles)
+{
+    build ({});
+    auto& page = namingPanel();
+    struct Case { const char* name; const char* message; };
+    const Case cases[] {
+        { "", "Please enter a name" },
+        { ".", "A name cannot be . or .. nor hold / or \\" },
+        { "..", "A name cannot be . or .. nor hold / or \\" },
+        { "a/b", "A name cannot be . or .. nor hold / or \\" },
+        { "a\\b", "A name cannot be . or .. nor hold / or \\" },
+    };
+    for (const auto& c : cases)
+    {
+        choose (ControlPanel::addPresetId);
+        page.nameEditor->setText (c.name);
+        page.buttonClicked (page.okButton.get());
+        EXPECT_TRUE (page.isVisible()) << c.name;
+        EXPECT_EQ (page.messageLabel->getText(), c.message) << c.name;
+        EXPECT_TRUE (listed (*processor).empty()) << c.name;
+        page.buttonClicked (page.cancelButton.get());
+    }
+    EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // A failed write keeps the panel open too; opening again clears the message.
+    cloudDir().deleteRecursively();
+    writeFile (cloudDir(), "in the way");
+    choose (ControlPanel::addPresetId);
+    page.nameEditor->setText ("Lead");
+    page.buttonClicked (page.okButton.get());
+    EXPECT_TRUE (page.isVisible());
+    EXPECT_EQ (page.messageLabel->getText(), "The preset could not be saved");
+    page.buttonClicked (page.cancelButton.get());
+    choose (ControlPanel::addPresetId);
+    EXPECT_EQ (page.messageLabel->getText(), "");
+}
