@@ -43,6 +43,17 @@ void BlinkingLed::setLedState (LedStates state)
     setImage (state == ledOff ? offImage : onImage);
 }
 
+void BlinkingLed::blinkTick (int& countdown, float halfPeriodMs, int tickMs)
+{
+    if (countdown > 0)
+    {
+        --countdown;
+        return;
+    }
+    setLedState (ledState == ledOff ? ledOn : ledOff);
+    countdown = (int) (halfPeriodMs / (float) tickMs);
+}
+
 void BlinkingLed::timerCallback()
 {
     if (ledState != ledBlinking)

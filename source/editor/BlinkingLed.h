@@ -20,6 +20,11 @@ public:
 
     void setLedColor (LedColors color);
     void setLedState (LedStates state);
+    // For an owner that blinks the LED from its own timer, once per tick: when the
+    // countdown is used up the LED toggles between off and on and the countdown restarts
+    // at the ticks of a half period, otherwise it counts down. So the LED changes state
+    // once per half period, one tick more than the truncated quotient.
+    void blinkTick (int& countdown, float halfPeriodMs, int tickMs);
 
     LedStates getLedState() const noexcept { return ledState; }
     LedColors getLedColor() const noexcept { return ledColor; }

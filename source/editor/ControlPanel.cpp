@@ -404,7 +404,8 @@ void ControlPanel::createControls()
     advancedBackdrop->setColour (juce::Label::backgroundColourId, juce::Colour (0x807d6432));
     addChildComponent (*advancedBackdrop);
 
-    advancedPanel = std::make_unique<AdvancedPanel1>();
+    advancedPanel = std::make_unique<AdvancedPanel1> (processor);
+    advancedPanel->onDependantsChanged = [this] { update_dependant_UI(); };
     advancedPanel->setBounds (45, 80, advancedPanel->getWidth(), advancedPanel->getHeight() + 5);
     addChildComponent (*advancedPanel);
     weightPanel = std::make_unique<WeightPanel> (processor);
@@ -499,9 +500,7 @@ void ControlPanel::update_UI()
                                        std::pair { &wahLevelLabel, wahDest } })
         (*label)->setText (dest == 0 ? "LEVEL" : "DRY-WET", juce::dontSendNotification);
 
-    advancedPanel->update_UI();
-    // The advanced page's own refresh will end in this once it has one.
-    update_dependant_UI();
+    advancedPanel->update_UI(); // ends in update_dependant_UI
     weightPanel->update_UI();
     updateUserPresets();
 }
@@ -533,6 +532,8 @@ void ControlPanel::update_dependant_UI()
     wahRateLed->setAlpha (envelope ? 0.5f : 1.0f);
     if (envelope)
         showWahEnvelopeRange (source == 2);
+
+    advancedPanel->update_dependant_UI (1);
 }
 
 void ControlPanel::showWahEnvelopeRange (bool threshold)

@@ -4,7 +4,7 @@
 #include "editor/ComboBox_IgnoreKeys.h"
 #include "editor/ImgSlider.h"
 #include "editor/QuillLNF.h"
-#include "editor/pages/AdvancedPanel1.h"
+#include "editor/pages/AdvPanel1.h"
 #include "editor/pages/TextEditPanel.h"
 #include "editor/pages/WeightPanel.h"
 

@@ -1,7 +1,7 @@
 // quillfen-snapshot: draws the editor with the demo setting into PNG files, the way a
 // user sees it at its natural size and at a wide window, without a display; then the
-// pages the main page hosts (the channel weights, the preset naming panel) and the
-// open preset menu over the factory presets.
+// pages the main page hosts (the advanced page, the channel weights, the preset naming
+// panel) and the open preset menu over the factory presets.
 //   quillfen-snapshot [output folder, default docs]   (run from the repository root)
 
 #include "core/PluginProcessor.h"
@@ -102,6 +102,21 @@ juce::Image presetMenuPicture (juce::Component& editor, ControlPanel& page, cons
         }
     return picture;
 }
+// A stereo track, as most users have, so that the advanced page's pans are live.
+void useStereo (QuillfenAudioProcessor& processor)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() };
+    layout.outputBuses = { juce::AudioChannelSet::stereo() };
+    processor.setBusesLayout (layout);
+}
+
+void showAdvancedPage (ControlPanel& page, bool shown)
+{
+    if (auto* advanced = dynamic_cast<juce::Button*> (page.findChildWithID ("advancedButton")))
+        advanced->setToggleState (shown, juce::sendNotificationSync);
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -130,6 +145,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI gui;
         auto processor = std::make_unique<QuillfenAudioProcessor>();
+        useStereo (*processor);
         setUpDemo (*processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
 
@@ -143,7 +159,12 @@ int main (int argc, char** argv)
         editor->setSize (800, 600);
         auto& page = *findChild<ControlPanel> (*editor);
 
-        // Knobs beyond the default input layout's channels are dimmed; channel 2 is turned down.
+        showAdvancedPage (page, true);
+        settle();
+        save (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "advanced.png");
+        showAdvancedPage (page, false);
+
+        // Knobs beyond the stereo input's two channels are dimmed; channel 2 is turned down.
         processor->channelWeights[1] = 0.25f;
         page.update_UI();
         auto& weights = *findChild<WeightPanel> (page);
