@@ -861,17 +861,6 @@ void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 //==============================================================================
 // A blinking LED toggles when its countdown is used up, so it changes state once per
 // half period, one tick more than the truncated quotient.
-void ControlPanel::stepBlink (BlinkingLed& led, int& countdown, float halfPeriodMs)
-{
-    if (countdown > 0)
-    {
-        --countdown;
-        return;
-    }
-    led.setLedState (led.getLedState() == BlinkingLed::ledOff ? BlinkingLed::ledOn : BlinkingLed::ledOff);
-    countdown = (int) (halfPeriodMs / (float) timerIntervalMs);
-}
-
 void ControlPanel::timerCallback()
 {
     // After a transport start or RESET LFO's every LED restarts lit, in step with its LFO.
@@ -887,11 +876,11 @@ void ControlPanel::timerCallback()
     }
 
     const float bpm = value (ParamIndex::BPM);
-    stepBlink (*bpmLed, bpmBlinkCountdown, bpm > 0.0f ? 60000.0f / bpm * 0.5f : 0.5f);
+    bpmLed->blinkTick (bpmBlinkCountdown, bpm > 0.0f ? 60000.0f / bpm * 0.5f : 0.5f, timerIntervalMs);
     for (const auto& row : lfoTable())
     {
         const float rate = value (row.rateParam);
-        stepBlink (*(this->*row.rateLed), this->*row.blinkCountdown, rate > 0.0f ? 1000.0f / rate * 0.5f : 500000.0f);
+        (this->*row.rateLed)->blinkTick (this->*row.blinkCountdown, rate > 0.0f ? 1000.0f / rate * 0.5f : 500000.0f, timerIntervalMs);
     }
 
     for (const auto& [counter, led] : { std::pair { &processor.phaserClipCount, phaserClipLed.get() },

@@ -137,7 +137,6 @@ private:
     void setParameter (int param, float v);
     void setDoubleClickFromPair (juce::Slider&, const KnobRow&, double v);
     void showWahEnvelopeRange (bool threshold);
-    void stepBlink (BlinkingLed&, int& countdown, float halfPeriodMs);
     void scaleFonts (float scale);
     bool hasUnlistedFactoryPresets (const std::set<juce::String>& listed) const;
     void runPresetCommand (int id);
