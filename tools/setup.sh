@@ -8,7 +8,8 @@ packages="build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-  lv2-dev lilv-utils"
+  lv2-dev lilv-utils
+  groff img2pdf"
 
 missing=""
 for p in $packages; do
