@@ -34,6 +34,7 @@ const juce::String sNotSaved = "The preset could not be saved";
 const juce::String sDefaultNotSaved = "The default could not be saved";
 const juce::String sNotRemoved = "The preset could not be removed";
 const juce::String sNotLoaded = "That preset's file is gone";
+const juce::String sNoManual = "The manual QuillfenHelp.pdf was not found";
 
 juce::String nameAt (const std::set<juce::String>& names, int k)
 {
@@ -793,8 +794,11 @@ void ControlPanel::buttonClicked (juce::Button* button)
     else if (button == helpButton.get())
     {
         const auto help = PresetFiles::factoryFolder (processor.wrapperType).getChildFile (sHelpDocument);
-        if (help.existsAsFile())
-            help.startAsProcess();
+        if (! help.existsAsFile() || ! help.startAsProcess())
+        {
+            presetProblem = sNoManual;
+            update_UI();
+        }
     }
     else if (button == prevPresetButton.get() || button == nextPresetButton.get())
     {

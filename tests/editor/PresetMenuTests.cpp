@@ -271,3 +271,13 @@ TEST_F (PresetMenuTest, NamingPanelRefusesNamesThatCannotBeFiles)
     choose (ControlPanel::addPresetId);
     EXPECT_EQ (page.messageLabel->getText(), "");
 }
+
+// The test program has no Resources folder beside it, so the manual is missing there.
+TEST_F (PresetMenuTest, AMissingManualIsSaidUnderThePresetBox)
+{
+    build ({});
+    auto& help = dynamic_cast<juce::Button&> (*panel->findChildWithID ("helpButton"));
+    help.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (status(), "The manual QuillfenHelp.pdf was not found");
+}
