@@ -1,6 +1,7 @@
 // The main page's geometry: its painting, where every child sits at any page size,
 // and the fonts shrinking below the natural 800 x 600.
 #include "editor/ControlPanel.h"
+#include "editor/Placement.h"
 
 #include <cmath>
 
@@ -9,13 +10,6 @@ namespace
 constexpr float naturalWidth = 800.0f, naturalHeight = 600.0f;
 constexpr float logoRaise = -0.02f; // of the page height
 constexpr int textEditWidth = 350, textEditHeight = 300;
-
-// Each child's bounds as fractions of the page's width and height, by component ID.
-struct Placement
-{
-    const char* id;
-    float x, y, w, h;
-};
 
 const Placement sPlacements[] {
     // header
@@ -147,11 +141,6 @@ const Placement sPlacements[] {
     { "dryWetLabel", 0.8825f, 0.9633f, 0.1113f, 0.03f },
 };
 
-// To the nearest integer, ties to even (the default rounding mode).
-int nearest (float v)
-{
-    return (int) std::nearbyint (v);
-}
 } // namespace
 
 void ControlPanel::paint (juce::Graphics& g)
@@ -172,12 +161,7 @@ void ControlPanel::resized()
 {
     const float width = (float) getWidth(), height = (float) getHeight();
 
-    for (const auto& place : sPlacements)
-        if (auto* child = findChildWithID (place.id))
-            child->setBounds (nearest (width * place.x), nearest (height * place.y), nearest (width * place.w),
-                              nearest (height * place.h));
-        else
-            jassertfalse; // a placement for a child the page does not have
+    placeChildren (*this, sPlacements);
 
     logoButton->setTopLeftPosition (logoButton->getX(), (int) ((float) logoButton->getY() + height * logoRaise));
     textEditPanel->setBounds (nearest (width * 0.305f), nearest (height * 0.2467f), textEditWidth, textEditHeight);

@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/EditorAssets.h"
+#include "editor/Placement.h"
 #include "midi/MidiControl.h"
 #include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
@@ -34,13 +35,6 @@ const Items sTargetsA { { "Off", 1 }, { "Wah Rate", 11 }, { "Chorus Rate", 10 },
 const Items sTargetsB { { "Off", 1 }, { "Wah Rate", 11 }, { "Chorus Rate", 10 }, { "Phaser Rate", 9 },
                         { "Tremolo Rate", 12 }, { "Chorus Depth", 13 }, { "Wah Depth", 14 },
                         { "Tremolo Depth", 15 }, { "Phaser FB", 5 }, { "Chorus FB", 6 }, { "Wah Freq", 16 } };
-
-// Each child's bounds as fractions of the page's width and height, by component ID.
-struct Placement
-{
-    const char* id;
-    float x, y, w, h;
-};
 
 const Placement sPlacements[] {
     // MIDI
@@ -133,11 +127,6 @@ const Placement sPlacements[] {
     { "madeWithLabel", 0.0029f, 0.9625f, 0.1143f, 0.0271f },
     { "versionLabel", 0.6971f, 0.95f, 0.2743f, 0.0417f },
 };
-
-int nearest (float v)
-{
-    return (int) std::nearbyint (v);
-}
 
 juce::AudioProcessorParameter* hostParameter (QuillfenAudioProcessor& processor, int param)
 {
@@ -675,12 +664,7 @@ void AdvancedPanel1::resized()
 {
     const float width = (float) getWidth(), height = (float) getHeight();
 
-    for (const auto& place : sPlacements)
-        if (auto* child = findChildWithID (place.id))
-            child->setBounds (nearest (width * place.x), nearest (height * place.y), nearest (width * place.w),
-                              nearest (height * place.h));
-        else
-            jassertfalse; // a placement for a child the page does not have
+    placeChildren (*this, sPlacements);
 
     const float scale = std::min (width / naturalWidth, height / naturalHeight);
     scaleFonts (width < naturalWidth || height < naturalHeight ? scale : 1.0f);
