@@ -4,6 +4,7 @@
 #include "editor/EditorAssets.h"
 #include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
+#include "params/ParameterText.h"
 #include "presets/PresetHandler.h"
 
 #include <algorithm>
@@ -111,17 +112,15 @@ const std::vector<ControlPanel::BoxRow>& ControlPanel::boxTable()
         { &ControlPanel::phaserPolesBox, "phaserPolesBox", ParamIndex::Phaser_NrPoles, BoxKind::itemId,
           { { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 }, { "5", 5 }, { "6", 6 } } },
         { &ControlPanel::phaserRangeBox, "phaserRangeBox", ParamIndex::Phaser_FreqRange, BoxKind::itemIdMinusOne,
-          { { "ALL", 1 }, { "LOW", 2 }, { "MID", 3 }, { "HIGH", 4 } } },
+          menuItems (sPhaserRangeNames) },
         { &ControlPanel::phaserModeBox, "phaserModeBox", ParamIndex::PhaserMode, BoxKind::itemIdMinusOne,
-          { { "Normal", 3 }, { "Low Extend", 2 }, { "Wide", 4 }, { "High Extend", 5 } } },
+          menuItems (sPhaserModeNames) },
         { &ControlPanel::wahFlavorBox, "wahFlavorBox", ParamIndex::Wah_Mode, BoxKind::itemIdMinusOne,
           { { "1", 1 }, { "2", 2 }, { "3", 3 }, { "", 0 } } },
         { &ControlPanel::tremModeBox, "tremModeBox", ParamIndex::Trem_Mode, BoxKind::itemIdMinusOne,
-          { { "Amplitude", 1 }, { "Ring", 2 }, { "Harmonic", 3 } }, -1, true },
-        // "Wah_Src" 3 has no item.
+          menuItems (sTremoloModeNames), -1, true },
         { &ControlPanel::wahSourceBox, "wahSourceBox", ParamIndex::Wah_Src, BoxKind::itemIdMinusOne,
-          { { "LFO", 1 }, { "ENV-SENS", 2 }, { "ENV-THRESH", 3 }, { "ENV-LFO", 5 }, { "SIDE ENV-SENS", 10 },
-            { "SIDE ENV-THRESH", 6 }, { "MIDI NOTE", 7 }, { "MIDI CC", 8 }, { "MIDI CC+LFO", 9 } }, -1, true },
+          menuItems (sWahSourceNames), -1, true },
         { &ControlPanel::phaserBeatBox, "phaserBeatBox", ParamIndex::Phaser_LFOFrac, BoxKind::beatFraction, {}, ParamIndex::Phaser_Rate },
         { &ControlPanel::phaserQBeatBox, "phaserQBeatBox", ParamIndex::Phaser_LFOQFrac, BoxKind::beatFraction, {}, ParamIndex::Phaser_Q_Rate },
         { &ControlPanel::chorusBeatBox, "chorusBeatBox", ParamIndex::Chorus_LFOFrac, BoxKind::beatFraction, {}, ParamIndex::Chorus_Rate },
@@ -335,7 +334,7 @@ void ControlPanel::createControls()
         auto& box = *(this->*row.box);
         if (row.kind == BoxKind::beatFraction)
         {
-            box.addItem ("Free", 1);
+            box.addItem (sFreeRateName, 1);
             for (const auto& [number, name] : sBeatFractionNames)
                 box.addItem (name, number + 1);
         }

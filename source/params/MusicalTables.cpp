@@ -23,6 +23,11 @@ const std::map<int, const char*> sBeatFractionNames {
 
 const std::vector<int> sLFO_UI_TYPES { 0, 3, 9, 2, 4, 6 };
 
+const std::map<int, const char*> sLfoWaveformNames {
+    { 0, "Sine" }, { 1, "Hard square" }, { 2, "Square" }, { 3, "Saw down" }, { 4, "Saw up" }, { 6, "Pulse" },
+    { 7, "Noise" }, { 9, "Triangle" }, { 10, "Random square" }, { 11, "Random" }, { 12, "Symmetric pulse" },
+};
+
 const std::vector<int> sModLFO_UI_TYPES { 0, 2, 4, 1, 3, 7, 5 };
 
 const std::map<int, int> sModSrc2LFOwaveform {

@@ -43,6 +43,9 @@ constexpr TempoSyncedRate sTempoSyncedRates[] {
 // LFO waveform ids in the order the effect waveform selectors offer them.
 extern const std::vector<int> sLFO_UI_TYPES;
 
+// Names of the LFO waveform ids that make a sound; 5, 8 and ids above 12 are silent.
+extern const std::map<int, const char*> sLfoWaveformNames;
+
 // Modulation source codes in the order the modulation source selectors offer them.
 extern const std::vector<int> sModLFO_UI_TYPES;
 

@@ -1,12 +1,34 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <functional>
 #include <map>
 
 // Index space of all parameters: 0..79 are host parameters with a table row,
 // 80..89 have no row and live in the processor's fallback values.
 constexpr int kNumParameterIndices = 90;
+
+// How a parameter's value reads as text; ParameterText.h turns values into these texts
+// and typed texts back into values.
+enum class TextKind : int
+{
+    percent,        // "50.0 %"
+    decibels,       // "-3.0 dB"
+    tempo,          // "120.0 BPM"
+    hertz,          // "440.0 Hz", whole hertz from 10 kHz
+    hertzFine,      // "0.40 Hz", whole hertz from 10 kHz
+    milliseconds,   // "20.00 ms"
+    number2,        // "7.00"
+    number3,        // "0.500"
+    count,          // "3"
+    pan,            // "50.0 L", "C", "50.0 R"
+    onOff,          // "Off", "On"
+    beatFraction,   // "Free", "1/4", "1/8 tr"
+    effectWave,     // "Triangle", "Triangle + 30% Saw down"
+    mod1Source, mod2Source,
+    mod1Dest, mod2Dest,
+    phaserMode, phaserRange, wahMode, wahSource, tremoloMode,
+    wahOut, chorusOut, phaserOut, tremoloOut
+};
 
 struct parameter_def
 {
@@ -15,7 +37,7 @@ struct parameter_def
     float maxValue;
     float defaultValue;
     int automatable;              // 0: the host may not automate it
-    std::function<juce::String (float, int)> formatter; // may be empty
+    TextKind text;                // how hosts show its value
 };
 
 // The one table of ids, ranges and defaults, in index order.

@@ -1,5 +1,6 @@
 #include "params/PluginParams.h"
 #include "params/ParameterTable.h"
+#include "params/ParameterText.h"
 
 namespace
 {
@@ -48,13 +49,17 @@ void PluginParams::createParameters (juce::AudioProcessor& processor)
         const juce::NormalisableRange<float> range (def.minValue, def.maxValue, 0.0f, 1.0f);
         const juce::ParameterID id (def.name, 0);
 
-        // Rows with a formatter show it in the host ("440.00 Hz"); the others keep
-        // the framework's plain number, which reads better for switches and codes.
-        auto attributes = juce::AudioParameterFloatAttributes().withAutomatable (def.automatable != 0);
-        if (def.formatter)
-            attributes = attributes.withStringFromValueFunction (def.formatter)
-                                   .withValueFromStringFunction ([] (const juce::String& text)
-                                                                 { return text.getFloatValue(); });
+        // Hosts show the row's text ("440.00 Hz", "On", "1/4"), cut to the length they
+        // ask for as the framework's own text is, and read typed texts back.
+        const auto kind = def.text;
+        const auto attributes = juce::AudioParameterFloatAttributes()
+                                    .withAutomatable (def.automatable != 0)
+                                    .withStringFromValueFunction ([kind] (float value, int maxLength) {
+                                        const auto text = valueToText (kind, value);
+                                        return maxLength > 0 ? text.substring (0, maxLength) : text;
+                                    })
+                                    .withValueFromStringFunction ([kind] (const juce::String& text)
+                                                                  { return textToValue (kind, text); });
 
         std::unique_ptr<juce::AudioParameterFloat> parameter;
         if (def.automatable != 0)

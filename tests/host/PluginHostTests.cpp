@@ -2,6 +2,7 @@
 // checks what a host sees.
 
 #include "params/ParameterTable.h"
+#include "params/ParameterText.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,6 +46,8 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
 
     // Parameters: names, ranges (read back through their texts) and defaults. The
     // wrappers add a host bypass parameter; LV2 hosts list parameters in their own order.
+    // A VST3 host asks the plug-in for its texts; the LV2 host prints the plain number.
+    const bool showsPluginTexts = plugin.getPluginDescription().pluginFormatName != "LV2";
     const auto& parameters = plugin.getParameters();
     std::map<juce::String, juce::AudioProcessorParameter*> byName;
     for (auto* parameter : parameters)
@@ -57,8 +60,20 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
         ASSERT_NE (parameter, nullptr) << def.name;
         if (inIndexOrder)
             EXPECT_EQ (parameters[index], parameter) << def.name;
-        EXPECT_NEAR (parameter->getText (0.0f, 64).getFloatValue(), def.minValue, 1e-3) << def.name;
-        EXPECT_NEAR (parameter->getText (1.0f, 64).getFloatValue(), def.maxValue, 1e-3 * def.maxValue) << def.name;
+        if (showsPluginTexts)
+        {
+            for (const auto& [normalised, value] : { std::pair { 0.0f, def.minValue }, std::pair { 1.0f, def.maxValue } })
+            {
+                const auto text = valueToText (def.text, value);
+                EXPECT_EQ (parameter->getText (normalised, 64), text) << def.name;
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 64), text) << def.name;
+            }
+        }
+        else
+        {
+            EXPECT_NEAR (parameter->getText (0.0f, 64).getFloatValue(), def.minValue, 1e-3) << def.name;
+            EXPECT_NEAR (parameter->getText (1.0f, 64).getFloatValue(), def.maxValue, 1e-3 * def.maxValue) << def.name;
+        }
         EXPECT_NEAR (parameter->getDefaultValue(), (def.defaultValue - def.minValue) / (def.maxValue - def.minValue), 1e-5) << def.name;
     }
 

@@ -6,6 +6,7 @@
 #include "midi/MidiControl.h"
 #include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
+#include "params/ParameterText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +24,6 @@ const std::map<int, Waveform> sModSourcePictures {
 constexpr std::array<Waveform, 7> sAllWaveforms { Waveform::sine, Waveform::square, Waveform::sawDown,
                                                   Waveform::sawUp, Waveform::triangle, Waveform::random,
                                                   Waveform::pulse };
-
-using Items = std::vector<std::pair<const char*, int>>;
-
-// Modulation destinations by item id (destination code + 1), in menu order. The second
-// slot has no chorus high-pass or chorus time.
-const Items sTargetsA { { "Off", 1 }, { "Wah Rate", 11 }, { "Chorus Rate", 10 }, { "Phaser Rate", 9 },
-                        { "Tremolo Rate", 12 }, { "Chorus Depth", 13 }, { "Wah Depth", 14 },
-                        { "Tremolo Depth", 15 }, { "Phaser FB", 5 }, { "Chorus FB", 6 },
-                        { "Chorus HP Freq", 7 }, { "Wah Freq", 16 }, { "Chorus Time", 17 } };
-const Items sTargetsB { { "Off", 1 }, { "Wah Rate", 11 }, { "Chorus Rate", 10 }, { "Phaser Rate", 9 },
-                        { "Tremolo Rate", 12 }, { "Chorus Depth", 13 }, { "Wah Depth", 14 },
-                        { "Tremolo Depth", 15 }, { "Phaser FB", 5 }, { "Chorus FB", 6 }, { "Wah Freq", 16 } };
 
 const Placement sPlacements[] {
     // MIDI
@@ -172,14 +161,14 @@ const std::vector<AdvancedPanel1::BoxRow>& AdvancedPanel1::boxTable()
     static const std::vector<BoxRow> rows {
         { &A::progChangeModeBox, "progChangeModeBox", BoxKind::progChangeMode, -1, { { "Off", 1 }, { "Index", 2 }, { "Name", 3 } } },
         { &A::midiChannelBox, "midiChannelBox", BoxKind::midiChannel },
-        { &A::mod1DestBox, "mod1DestBox", BoxKind::parameter, ParamIndex::Mod1Dest, sTargetsA },
+        { &A::mod1DestBox, "mod1DestBox", BoxKind::parameter, ParamIndex::Mod1Dest, menuItems (sModDestNames[0]) },
         { &A::lfo1FracBox, "lfo1FracBox", BoxKind::beatFraction, ParamIndex::LFO1Frac, {}, ParamIndex::LFO1Freq },
-        { &A::wahOutBox, "wahOutBox", BoxKind::outDestination, ParamIndex::Wah_OutDest,
-          { { "MIX", 1 }, { "CHORUS", 2 }, { "PHASER", 5 }, { "TREMOLO", 4 } } },
+        { &A::wahOutBox, "wahOutBox", BoxKind::outDestination, ParamIndex::Wah_OutDest, menuItems (sOutDestNames[wahEffect]) },
         { &A::chorusOutBox, "chorusOutBox", BoxKind::outDestination, ParamIndex::Chorus_OutDest,
-          { { "MIX", 1 }, { "PHASER", 5 }, { "TREMOLO", 4 } } },
-        { &A::phaserOutBox, "phaserOutBox", BoxKind::outDestination, ParamIndex::Phaser_OutDest, { { "MIX", 1 }, { "TREMOLO", 4 } } },
-        { &A::mod2DestBox, "mod2DestBox", BoxKind::parameter, ParamIndex::Mod2Dest, sTargetsB },
+          menuItems (sOutDestNames[chorusEffect]) },
+        { &A::phaserOutBox, "phaserOutBox", BoxKind::outDestination, ParamIndex::Phaser_OutDest,
+          menuItems (sOutDestNames[phaserEffect]) },
+        { &A::mod2DestBox, "mod2DestBox", BoxKind::parameter, ParamIndex::Mod2Dest, menuItems (sModDestNames[1]) },
         { &A::lfo2FracBox, "lfo2FracBox", BoxKind::beatFraction, ParamIndex::LFO2Frac, {}, ParamIndex::LFO2Freq },
     };
     return rows;
@@ -362,7 +351,7 @@ void AdvancedPanel1::createControls()
         }
         if (row.kind == BoxKind::beatFraction)
         {
-            box->addItem ("Free", 1);
+            box->addItem (sFreeRateName, 1);
             for (const auto& [number, name] : sBeatFractionNames)
                 box->addItem (name, number + 1);
         }
