@@ -12,6 +12,27 @@ bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
 }
+
+// The preferences keep only values the settings page offers (program-change mode Off,
+// Index or Name; channel All or 1 to 16; controllers off or on); a state record may
+// hold any number, which the instance uses but does not store.
+void storeProgChangeMode (int mode)
+{
+    if (mode >= 0 && mode <= 2)
+        UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", mode);
+}
+
+void storeChannel (int channel)
+{
+    if (channel >= -1 && channel <= 15)
+        UserPreferences::writeInt ("kAppPrefMidiChannel", channel);
+}
+
+void storeCCReceiveMode (int mode)
+{
+    if (mode == 0 || mode == 1)
+        UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", mode);
+}
 } // namespace
 
 MidiControl::MidiControl (PluginControl& controlToUse, PresetLibrary& presetsToUse, const std::atomic<int>& instances)
@@ -125,7 +146,7 @@ bool MidiControl::wahListensToMidi() const
 void MidiControl::setMidiProgChangeMode (int mode)
 {
     midiProgChangeMode = mode;
-    UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", mode);
+    storeProgChangeMode (mode);
     if (mode != 0)
         enableMidiReceive();
 }
@@ -133,13 +154,13 @@ void MidiControl::setMidiProgChangeMode (int mode)
 void MidiControl::setMidiChannel (int channel)
 {
     midiChannel = channel;
-    UserPreferences::writeInt ("kAppPrefMidiChannel", channel);
+    storeChannel (channel);
 }
 
 void MidiControl::setMidiCCReceiveMode (int mode)
 {
     midiCCReceiveMode = mode;
-    UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", mode);
+    storeCCReceiveMode (mode);
     if (mode != 0)
         enableMidiReceive();
 }
@@ -163,10 +184,10 @@ void MidiControl::readStandalonePreferences()
     {
         if (auto* self = safeThis.get())
         {
-            UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", self->midiProgChangeMode);
+            storeProgChangeMode (self->midiProgChangeMode);
             if (self->midiProgChangeMode != 0)
                 self->enableMidiReceive();
-            UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", self->midiCCReceiveMode);
+            storeCCReceiveMode (self->midiCCReceiveMode);
             if (self->midiCCReceiveMode != 0)
                 self->enableMidiReceive();
         }
@@ -196,9 +217,9 @@ void MidiControl::restoreSettings (const MidiSettings& settings)
 void MidiControl::keepSettings (const MidiSettings& kept)
 {
     if (midiProgChangeMode != kept.progChangeMode)
-        UserPreferences::writeInt ("kAppPrefMidiProgChangeMode", kept.progChangeMode);
+        storeProgChangeMode (kept.progChangeMode);
     if (midiCCReceiveMode != kept.ccReceiveMode)
-        UserPreferences::writeInt ("kAppPrefMidiCCReceiveMode", kept.ccReceiveMode);
+        storeCCReceiveMode (kept.ccReceiveMode);
     midiChannel = kept.channel;
     midiProgChangeMode = kept.progChangeMode;
     midiCCReceiveMode = kept.ccReceiveMode;

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include "support/Diagnostics.h"
 
+#include <map>
 #include <mutex>
 
 namespace UserPreferences
@@ -10,6 +11,8 @@ namespace UserPreferences
 namespace
 {
 std::mutex storeMutex;
+bool inMemory = false;
+std::map<juce::String, juce::String> memoryValues;
 
 // Opened per call: calls are rare, and no store object outlives the framework.
 std::unique_ptr<juce::PropertiesFile> openStore()
@@ -30,10 +33,15 @@ juce::File storeFile()
                .getChildFile ("Quillfen.settings");
 }
 
-int readInt (const juce::String& key)
+void keepInMemory()
 {
     std::lock_guard<std::mutex> lock (storeMutex);
-    return openStore()->getIntValue (key, 0);
+    inMemory = true;
+}
+
+int readInt (const juce::String& key)
+{
+    return readString (key).getIntValue();
 }
 
 void writeInt (const juce::String& key, int value)
@@ -44,12 +52,22 @@ void writeInt (const juce::String& key, int value)
 juce::String readString (const juce::String& key)
 {
     std::lock_guard<std::mutex> lock (storeMutex);
+    if (inMemory)
+    {
+        const auto found = memoryValues.find (key);
+        return found != memoryValues.end() ? found->second : juce::String();
+    }
     return openStore()->getValue (key);
 }
 
 void writeString (const juce::String& key, const juce::String& value)
 {
     std::lock_guard<std::mutex> lock (storeMutex);
+    if (inMemory)
+    {
+        memoryValues[key] = value;
+        return;
+    }
     storeFile().getParentDirectory().createDirectory();
     auto store = openStore();
     store->setValue (key, value);

@@ -14,4 +14,10 @@ namespace UserPreferences
     void writeString (const juce::String& key, const juce::String& value);
 
     juce::File storeFile();
+
+    // From this call on, the process keeps its preferences in memory, starting empty:
+    // the store file is neither read nor written and no folder is created. For tools
+    // that run the plug-in without a user, such as the renderer; call it before
+    // creating a processor.
+    void keepInMemory();
 }
