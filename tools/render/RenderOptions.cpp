@@ -3,39 +3,47 @@
 
 const char* const kRenderUsage =
     "Usage: quillfen-render [--in FILE] --out FILE [--preset FILE.json] [--set ID=VALUE]...\n"
-    "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N] [--tail N]\n"
+    "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N] [--tail N] [--verbose]\n"
     "       quillfen-render --list-params\n"
     "\n"
-    "Renders an audio file (WAV or AIFF) through Quillfen and writes a WAV file.\n"
+    "Renders an audio file (WAV or AIFF) through Quillfen and writes a WAV or AIFF file.\n"
     "Without --in it renders a built-in demo through all four effects in series.\n"
     "At the end it prints the peak, the RMS and the samples the plug-in clipped.\n"
     "\n"
-    "  --in FILE         input audio file\n"
-    "  --out FILE        output WAV file (never the input file)\n"
+    "  --in FILE         input audio file: PCM of 8, 16, 24 or 32 bits or 32-bit float,\n"
+    "                    1 to 16 channels, 8000 to 768000 Hz\n"
+    "  --out FILE        output file, 24-bit WAV (.wav) or AIFF (.aif, .aiff) by its\n"
+    "                    extension (never the input file)\n"
     "  --preset FILE     state record or preset file (.json) to apply first\n"
     "  --set ID=VALUE    set a parameter by id to a plain value, e.g. --set \"Phaser_On=1\"\n"
     "  --bpm N           host tempo in beats per minute; LFOs with a beat fraction\n"
     "                    follow it, e.g. --set Wah_LFOFrac=8 for one sweep per beat\n"
     "  --block N         block size in samples (default 512)\n"
-    "  --sidechain FILE  audio file for the sidechain input (same sample rate)\n"
+    "  --sidechain FILE  audio file for the sidechain input (same sample rate); the\n"
+    "                    plug-in takes 16 input channels in total, main plus sidechain\n"
     "  --seconds N       length of the demo, or of the rendered part of the input\n"
     "  --tail N          seconds rendered after the input ends (0 to 60)\n"
+    "  --verbose         also show the plug-in's own diagnostic lines\n"
     "  --list-params     list the parameter ids with their ranges and defaults\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "\n"
+    "Numbers are plain decimals, such as 120 or 0.25.\n";
 
 namespace
 {
+// A plain decimal number such as -3, 0.25 or .5: no exponent, no hexadecimal, no
+// infinity or NaN, which strtod would all take.
 std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
+    const auto magnitude = trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
+    if (! magnitude.containsAnyOf ("0123456789") || ! magnitude.containsOnly ("0123456789.")
+        || magnitude.indexOfChar ('.') != magnitude.lastIndexOfChar ('.'))
         return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (trimmed.toRawUTF8(), &end);
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
+    return trimmed.getDoubleValue();
 }
+
+const char* const plainDecimals = " (plain decimals only, such as 2.5)";
 
 bool parseOverride (const juce::String& assignment, RenderOptions& options, juce::String& error)
 {
@@ -50,14 +58,14 @@ bool parseOverride (const juce::String& assignment, RenderOptions& options, juce
     const int index = findParameterIndex (id);
     if (index < 0)
     {
-        error = "unknown parameter id '" + id + "' (see the ids in the preset files)";
+        error = "unknown parameter id '" + id + "' (--list-params lists them)";
         return false;
     }
 
     const auto value = parseNumber (valueText);
     if (! value)
     {
-        error = "value '" + valueText + "' for " + id + " is not a number";
+        error = "value '" + valueText + "' for " + id + " is not a number" + plainDecimals;
         return false;
     }
 
@@ -91,6 +99,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.listParams = true;
             return options;
         }
+        if (arg == "--verbose")
+        {
+            options.verbose = true;
+            continue;
+        }
 
         const bool takesValue = arg == "--in" || arg == "--out" || arg == "--preset" || arg == "--set"
                              || arg == "--bpm" || arg == "--block" || arg == "--sidechain" || arg == "--seconds"
@@ -123,7 +136,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             const auto number = parseNumber (value);
             if (! number)
             {
-                error = arg + " value '" + value + "' is not a number";
+                error = arg + " value '" + value + "' is not a number" + plainDecimals;
                 return std::nullopt;
             }
             if (arg == "--bpm")

@@ -13,6 +13,7 @@ struct RenderOptions
     int blockSize = 512;
     std::optional<double> seconds;
     double tailSeconds = 0.0; // rendered after the input ends, with silence going in
+    bool verbose = false; // the plug-in's own diagnostic lines go to standard output too
     bool showHelp = false;
     bool listParams = false;
 };

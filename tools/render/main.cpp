@@ -1,17 +1,26 @@
 // quillfen-render: runs the plug-in offline over an audio file or a built-in demo.
 
+#include "AudioFiles.h"
+#include "PresetCheck.h"
 #include "RenderOptions.h"
 #include "core/PluginProcessor.h"
 #include "demo/DemoState.h"
+#include "support/UserPreferences.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr double kDemoRate = 48000.0;
 constexpr double kDemoSeconds = 8.0;
+
+// The render keeps its input and its output in memory, each at most this many samples
+// over all its channels (2 GiB of floats).
+constexpr juce::int64 kMaxSamplesInMemory = juce::int64 (1) << 29;
 
 struct RenderError
 {
@@ -36,26 +45,59 @@ public:
     }
 };
 
-juce::AudioBuffer<float> readAudio (const juce::File& file, double& sampleRate)
+juce::String quoted (const juce::File& file)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (file.existsAsFile() ? formats.createReaderFor (file) : nullptr);
-    if (reader == nullptr)
-        throw RenderError { "cannot read audio file '" + file.getFullPathName() + "' (WAV or AIFF expected)" };
-    if (reader->numChannels < 1 || reader->numChannels > (unsigned) MAX_CHANNELS || reader->lengthInSamples > (1 << 30))
-        throw RenderError { "'" + file.getFullPathName() + "' has an unsupported channel count or length" };
+    return "'" + file.getFullPathName() + "'";
+}
 
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    sampleRate = reader->sampleRate;
+void warn (const juce::String& text)
+{
+    std::fprintf (stderr, "quillfen-render: warning: %s\n", text.toRawUTF8());
+}
+
+// Checks an audio file that the render reads, before anything is read or allocated.
+AudioFiles::Info inspectAudio (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        throw RenderError { "cannot read " + quoted (file) + ": no such file" };
+    juce::String problem;
+    const auto info = AudioFiles::inspect (file, problem);
+    if (! info)
+        throw RenderError { quoted (file) + " " + problem };
+    if (info->channels > MAX_CHANNELS)
+        throw RenderError { quoted (file) + " has an unsupported channel count, " + juce::String (info->channels)
+                            + " (the plug-in takes 1 to " + juce::String (MAX_CHANNELS) + ")" };
+    if (info->readsToEndOfFile)
+        warn (quoted (file) + " declares more audio data than the file holds, as a recording in progress does; "
+              + juce::String (info->frames) + " frames, up to the end of the file, are read");
+    return *info;
+}
+
+juce::AudioBuffer<float> readAudio (const juce::File& file, const AudioFiles::Info& info, juce::int64 frames)
+{
+    auto audio = AudioFiles::read (file, info, (int) frames);
+    if (audio.getNumChannels() == 0)
+        throw RenderError { "cannot read " + quoted (file) };
     return audio;
 }
 
-// Eight bars of plucked, slightly detuned chords over a bass line at 120 BPM.
-juce::AudioBuffer<float> makeDemo (double seconds)
+// Sample counts are 64-bit: a long --seconds or --tail at a high rate exceeds an int.
+juce::int64 samplesIn (double seconds, double sampleRate)
 {
-    const int length = (int) (seconds * kDemoRate);
+    return (juce::int64) std::llround (seconds * sampleRate);
+}
+
+void checkFitsInMemory (const juce::String& what, int channels, juce::int64 samples)
+{
+    if ((juce::int64) channels * samples > kMaxSamplesInMemory)
+        throw RenderError { what + " would hold " + juce::String (channels) + " channels of " + juce::String (samples)
+                            + " samples, more than the " + juce::String (kMaxSamplesInMemory)
+                            + " samples that a render keeps in memory" };
+}
+
+// Eight bars of plucked, slightly detuned chords over a bass line at 120 BPM.
+juce::AudioBuffer<float> makeDemo (int length)
+{
     juce::AudioBuffer<float> audio (2, length);
     audio.clear();
 
@@ -88,14 +130,47 @@ juce::AudioBuffer<float> makeDemo (double seconds)
     return audio;
 }
 
+// The keys a state record may hold: those the plug-in writes, and those it writes only
+// for some settings or only outside the standalone application.
+juce::StringArray stateRecordKeys (QuillfenAudioProcessor& processor)
+{
+    juce::StringArray keys { "channel_weights", "midi_progr_change_channel", "midi_progr_change_mode",
+                             "midi_CC_receive_mode", "midi_receive_from_DAW" };
+    juce::MemoryBlock record;
+    processor.getStateInformation (record);
+    const auto parsed = juce::JSON::parse (record.toString());
+    if (auto* object = parsed.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            keys.addIfNotAlreadyThere (property.name.toString());
+    return keys;
+}
+
 void applyPreset (QuillfenAudioProcessor& processor, const juce::File& file)
 {
     if (! file.existsAsFile())
-        throw RenderError { "cannot read preset file '" + file.getFullPathName() + "'" };
-    const auto text = file.loadFileAsString();
-    if (juce::JSON::parse (text).getDynamicObject() == nullptr)
-        throw RenderError { "'" + file.getFullPathName() + "' is not a state record (a JSON object was expected)" };
-    processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+        throw RenderError { "cannot read preset file " + quoted (file) };
+    juce::StringArray warnings;
+    juce::String error;
+    const auto text = PresetCheck::read (file, stateRecordKeys (processor), warnings, error);
+    if (! text)
+        throw RenderError { quoted (file) + " " + error };
+    for (const auto& warning : warnings)
+        warn (quoted (file) + " " + warning);
+    processor.setStateInformation (text->toRawUTF8(), (int) text->getNumBytesAsUTF8());
+}
+
+// The plug-in as the renderer runs it: with its preferences in memory, and as the
+// standalone application's instance, which has no cloud preset folder, so that a
+// render leaves nothing in the user's home. MIDI may reach it only from its host, the
+// renderer, which sends none, so it opens no system MIDI input either.
+std::unique_ptr<QuillfenAudioProcessor> makeProcessor()
+{
+    UserPreferences::keepInMemory();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = std::make_unique<QuillfenAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor->getMidiControl().setMidiReceiveFromDAW (true);
+    return processor;
 }
 
 juce::AudioChannelSet channelSet (int channels)
@@ -103,98 +178,154 @@ juce::AudioChannelSet channelSet (int channels)
     return channels == 0 ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::canonicalChannelSet (channels);
 }
 
-void showProgress (juce::int64 done, juce::int64 total)
+// A progress bar on standard error for long renders, redrawn at most four times a second.
+class ProgressBar
 {
-    const int width = 40, filled = (int) (width * done / juce::jmax<juce::int64> (1, total));
-    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                  std::string ((size_t) (width - filled), '.').c_str(), (int) (100 * done / juce::jmax<juce::int64> (1, total)));
-    if (done == total)
-        std::fputc ('\n', stderr);
-}
+public:
+    explicit ProgressBar (juce::int64 totalToShow) : total (juce::jmax<juce::int64> (1, totalToShow)) {}
+
+    void show (juce::int64 done)
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (done < total && now - lastDrawn < 250.0)
+            return;
+        lastDrawn = now;
+
+        const int width = 40, filled = (int) (width * done / total);
+        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+                      std::string ((size_t) (width - filled), '.').c_str(), (int) (100 * done / total));
+        if (done >= total)
+            std::fputc ('\n', stderr);
+    }
+
+private:
+    juce::int64 total;
+    double lastDrawn = -1.0e9;
+};
 
 bool sameFile (const juce::File& a, const juce::File& b)
 {
     return a != juce::File() && b != juce::File() && a.getLinkedTarget() == b.getLinkedTarget();
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+void writeAudio (const juce::File& file, juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     // Written beside the target and moved into place, so a failed render leaves no half file.
     juce::TemporaryFile temp (file);
     {
         std::unique_ptr<juce::FileOutputStream> stream (temp.getFile().createOutputStream());
         if (stream == nullptr)
-            throw RenderError { "cannot write '" + file.getFullPathName() + "'" };
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, (unsigned) audio.getNumChannels(), 24, {}, 0));
+            throw RenderError { "cannot write " + quoted (file) };
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sampleRate, (unsigned) audio.getNumChannels(), 24, {}, 0));
         if (writer == nullptr)
-            throw RenderError { "cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels" };
+            throw RenderError { "cannot write a " + format.getFormatName() + " file with " + juce::String (audio.getNumChannels()) + " channels" };
         stream.release();
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
     if (! temp.overwriteTargetFileWithTemporary())
-        throw RenderError { "cannot write '" + file.getFullPathName() + "'" };
+        throw RenderError { "cannot write " + quoted (file) };
 }
 
-// The plug-in's own counts of samples it limited to ±1.
+// The plug-in's own counts of samples it limited to ±1; the phaser's and the chorus's
+// count only while that effect is on.
 struct ClipCounters
 {
     int output = 0, phaser = 0, chorus = 0;
+    bool phaserOn = false, chorusOn = false;
 };
 
-void printSummary (const juce::AudioBuffer<float>& audio, double sampleRate, const ClipCounters& clips)
+struct Levels
 {
     float peak = 0;
     double sumSquares = 0;
-    juce::int64 atFullScale = 0, notFinite = 0;
+    juce::int64 atFullScale = 0, notFinite = 0, firstNotFinite = -1;
+    int channelNotFinite = -1;
+};
+
+Levels measure (const juce::AudioBuffer<float>& audio)
+{
+    Levels levels;
     for (int c = 0; c < audio.getNumChannels(); ++c)
         for (int i = 0; i < audio.getNumSamples(); ++i)
         {
             const float s = std::abs (audio.getSample (c, i));
             if (! std::isfinite (s))
             {
-                ++notFinite;
+                if (levels.notFinite++ == 0 || i < levels.firstNotFinite)
+                {
+                    levels.firstNotFinite = i;
+                    levels.channelNotFinite = c;
+                }
                 continue;
             }
-            peak = juce::jmax (peak, s);
-            sumSquares += (double) s * s;
-            atFullScale += s >= 1.0f ? 1 : 0;
+            levels.peak = juce::jmax (levels.peak, s);
+            levels.sumSquares += (double) s * s;
+            levels.atFullScale += s >= 1.0f ? 1 : 0;
         }
-    const double count = juce::jmax (1.0, (double) audio.getNumChannels() * audio.getNumSamples());
-    const auto dB = [] (double v) { return v > 0 ? 20.0 * std::log10 (v) : -144.0; };
-    std::printf ("rendered %.2f s, %d channels at %.0f Hz: peak %.1f dBFS, RMS %.1f dBFS, %lld samples at full scale\n"
-                 "clipped by the plug-in: %d at the output, %d at the phaser feedback, %d at the chorus%s\n",
-                 audio.getNumSamples() / sampleRate, audio.getNumChannels(), sampleRate, dB (peak),
-                 dB (std::sqrt (sumSquares / count)), (long long) atFullScale, clips.output, clips.phaser, clips.chorus,
-                 notFinite > 0 ? (", " + juce::String (notFinite) + " samples NOT FINITE").toRawUTF8() : "");
+    return levels;
 }
 
-int render (const RenderOptions& options)
+void printSummary (FILE* report, const juce::AudioBuffer<float>& audio, double sampleRate, const Levels& levels, const ClipCounters& clips)
+{
+    const double count = juce::jmax (1.0, (double) audio.getNumChannels() * audio.getNumSamples());
+    const auto dB = [] (double v) { return v > 0 ? 20.0 * std::log10 (v) : -144.0; };
+    juce::String clipped = "clipped by the plug-in: " + juce::String (clips.output) + " at the output";
+    if (clips.phaserOn)
+        clipped << ", " << clips.phaser << " at the phaser feedback";
+    if (clips.chorusOn)
+        clipped << ", " << clips.chorus << " at the chorus";
+    std::fprintf (report, "rendered %.2f s, %d channels at %.0f Hz: peak %.1f dBFS, RMS %.1f dBFS, %lld samples at full scale\n%s\n",
+                  audio.getNumSamples() / sampleRate, audio.getNumChannels(), sampleRate, dB (levels.peak),
+                  dB (std::sqrt (levels.sumSquares / count)), (long long) levels.atFullScale, clipped.toRawUTF8());
+    std::fflush (report);
+}
+
+int render (const RenderOptions& options, FILE* report)
 {
     for (const auto& source : { options.input, options.sidechain, options.preset })
         if (sameFile (source, options.output))
-            throw RenderError { "--out '" + options.output.getFullPathName() + "' would overwrite its input" };
+            throw RenderError { "--out " + quoted (options.output) + " would overwrite its input" };
+    const auto outputFormat = AudioFiles::formatForExtension (options.output);
+    if (outputFormat == nullptr)
+        throw RenderError { "--out " + quoted (options.output) + " names no format the renderer writes: "
+                            "end it in .wav for WAV or in .aif or .aiff for AIFF" };
 
-    double sampleRate = kDemoRate;
-    auto input = options.input != juce::File() ? readAudio (options.input, sampleRate)
-                                               : makeDemo (options.seconds.value_or (kDemoSeconds));
-    if (options.input != juce::File() && options.seconds)
-        input.setSize (input.getNumChannels(), (int) (*options.seconds * sampleRate), true, true);
+    const bool fromFile = options.input != juce::File();
+    std::optional<AudioFiles::Info> inputInfo;
+    if (fromFile)
+        inputInfo = inspectAudio (options.input);
+    const double sampleRate = fromFile ? inputInfo->sampleRate : kDemoRate;
+    const int channels = fromFile ? inputInfo->channels : 2;
+
     // The tail is silence going in, so that delays, releases and glides can finish.
-    input.setSize (input.getNumChannels(), input.getNumSamples() + (int) (options.tailSeconds * sampleRate), true, true);
+    const auto body = options.seconds ? samplesIn (*options.seconds, sampleRate)
+                                      : fromFile ? inputInfo->frames : samplesIn (kDemoSeconds, sampleRate);
+    const auto total = body + samplesIn (options.tailSeconds, sampleRate);
+    if (total == 0)
+        throw RenderError { "nothing to render: --seconds and --tail make less than one sample at "
+                            + juce::String (sampleRate) + " Hz" };
+    checkFitsInMemory ("the render", channels, total);
+    const int length = (int) total;
 
     juce::AudioBuffer<float> sidechain;
     if (options.sidechain != juce::File())
     {
-        double sidechainRate = 0;
-        sidechain = readAudio (options.sidechain, sidechainRate);
-        if (sidechainRate != sampleRate)
-            throw RenderError { "the sidechain runs at " + juce::String (sidechainRate) + " Hz, the input at "
+        const auto info = inspectAudio (options.sidechain);
+        if (info.sampleRate != sampleRate)
+            throw RenderError { "the sidechain runs at " + juce::String (info.sampleRate) + " Hz, the input at "
                                 + juce::String (sampleRate) + " Hz" };
+        if (channels >= MAX_CHANNELS)
+            throw RenderError { "the sidechain cannot reach the plug-in: it takes " + juce::String (MAX_CHANNELS)
+                                + " input channels in total, main plus sidechain, and the input has " + juce::String (channels) };
+        const auto frames = juce::jmin (info.frames, total);
+        checkFitsInMemory ("the sidechain", info.channels, frames);
+        sidechain = readAudio (options.sidechain, info, frames);
     }
 
-    auto processor = std::make_unique<QuillfenAudioProcessor>();
-    const int channels = input.getNumChannels();
+    auto input = fromFile ? readAudio (options.input, *inputInfo, juce::jmin (inputInfo->frames, body)) : makeDemo ((int) body);
+    input.setSize (channels, length, true, true);
+
+    auto processor = makeProcessor();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channelSet (channels));
     layout.inputBuses.add (channelSet (sidechain.getNumChannels()));
@@ -204,24 +335,25 @@ int render (const RenderOptions& options)
 
     if (options.preset != juce::File())
         applyPreset (*processor, options.preset);
-    else if (options.input == juce::File())
+    else if (! fromFile)
         setUpDemo (*processor);
 
     for (const auto& [index, value] : options.overrides)
         processor->setParameterValue (index, value);
 
     RenderPlayHead playHead;
-    playHead.bpm = options.input == juce::File() ? options.bpm.value_or (120.0) : options.bpm;
+    playHead.bpm = fromFile ? options.bpm : options.bpm.value_or (120.0);
     processor->setPlayHead (&playHead);
     processor->setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor->prepareToPlay (sampleRate, options.blockSize);
 
-    const int length = input.getNumSamples();
     const int sidechainChannels = sidechain.getNumChannels();
     juce::AudioBuffer<float> block (juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()), options.blockSize);
     juce::AudioBuffer<float> output (channels, length);
     juce::MidiBuffer midi;
-    const bool showBar = length > 20 * sampleRate;
+    std::optional<ProgressBar> progress;
+    if (length > 20 * sampleRate)
+        progress.emplace (length);
 
     for (int start = 0; start < length; start += options.blockSize)
     {
@@ -240,14 +372,40 @@ int render (const RenderOptions& options)
 
         for (int c = 0; c < channels; ++c)
             output.copyFrom (c, start, block, c, 0, n);
-        if (showBar)
-            showProgress (start + n, length);
+        if (progress)
+            progress->show (start + n);
     }
-
     processor->releaseResources();
-    writeWav (options.output, output, sampleRate);
-    printSummary (output, sampleRate, { processor->outputClipCount, processor->phaserClipCount, processor->chorusClipCount });
+
+    const auto levels = measure (output);
+    if (levels.notFinite > 0)
+        throw RenderError { "the plug-in produced " + juce::String (levels.notFinite) + " samples that are not finite, the first on channel "
+                            + juce::String (levels.channelNotFinite + 1) + " at " + juce::String (levels.firstNotFinite / sampleRate, 3)
+                            + " s; nothing was written" };
+
+    writeAudio (options.output, *outputFormat, output, sampleRate);
+    const auto isOn = [&] (int index) { return processor->getParameterValue (index) > 0.5f; };
+    printSummary (report, output, sampleRate, levels,
+                  { processor->outputClipCount, processor->phaserClipCount, processor->chorusClipCount,
+                    isOn (ParamIndex::Phaser_On), isOn (ParamIndex::Chorus_On) });
     return 0;
+}
+
+// The renderer's report goes to standard output, where the plug-in prints its
+// diagnostic lines too, from any thread. Unless those are asked for, standard output
+// is pointed at /dev/null and the report keeps its own handle on the real one.
+FILE* openReport (bool withDiagnostics)
+{
+    if (withDiagnostics)
+        return stdout;
+    std::fflush (stdout);
+    const int kept = ::dup (STDOUT_FILENO);
+    const int null = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+    FILE* report = kept >= 0 ? ::fdopen (kept, "w") : nullptr;
+    if (report == nullptr || null < 0 || ::dup2 (null, STDOUT_FILENO) < 0)
+        return stdout;
+    ::close (null);
+    return report;
 }
 } // namespace
 
@@ -279,7 +437,7 @@ int main (int argc, char* argv[])
 
     try
     {
-        return render (*options);
+        return render (*options, openReport (options->verbose));
     }
     catch (const RenderError& e)
     {
