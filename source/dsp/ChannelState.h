@@ -21,6 +21,16 @@ struct EffectFade
     int position = 0;
 };
 
+// Where each effect's output goes while the routing changes: from its old receiver
+// to its new one (an effect index, or -1 for the main output) over the fade, so that a
+// changed route glides like a switched effect.
+struct RouteHandover
+{
+    int from[numEffects] {}, to[numEffects] {};
+    EffectFade fade; // fading in while the outputs move over
+    bool routed = false; // no route is known before the first block
+};
+
 // Everything one audio channel keeps between samples and blocks: oscillators,
 // filters, the chorus delay, smoothers, fades and level detectors.
 struct channelComprStateT
@@ -89,6 +99,7 @@ struct channelComprStateT
 
     // routing, by EffectIndex
     EffectFade onFade[numEffects], chainFade[numEffects], dryFade[numEffects], bypassFade;
+    RouteHandover routeHandover;
     LinearRamp pan[numEffects]; // 0 left, 1 right
     LinearRamp parallelGain { 1.0f, 0.0f, 1.0f / 1024.0f, 4096 };
 

@@ -51,7 +51,8 @@ struct EffectSample
     int index;               // the sample's position in the block
 };
 
-// Limits v to ±1 and counts a sample that had to be limited.
+// Limits v to ±1 and counts a sample that had to be limited; a NaN, which no limit
+// catches, counts too and becomes silence.
 inline float clipAndCount (float v, int& clips) noexcept
 {
     if (v > 1.0f)
@@ -63,6 +64,11 @@ inline float clipAndCount (float v, int& clips) noexcept
     {
         ++clips;
         return -1.0f;
+    }
+    if (v != v)
+    {
+        ++clips;
+        return 0.0f;
     }
     return v;
 }

@@ -102,6 +102,10 @@ void startLfoTracks (channelComprStateT& s, const ModulationSettings& mod, int n
         n);
 }
 
+// Input samples beyond this (80 dB over full scale) are limited to it: no real signal
+// comes near, and larger ones would overflow the filters' and feedback paths' floats.
+constexpr float inputLimit = 1.0e4f;
+
 // Applies the channel's input gain in place, gliding in dB.
 // A non-finite input sample becomes silence: the delay line, the filters and the
 // level windows would otherwise keep it long after the host sent it.
@@ -117,7 +121,7 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
             db = next;
             gain = std::pow (10.0f, db / 20.0f);
         }
-        x[i] = std::isfinite (x[i]) ? x[i] * gain : 0.0f;
+        x[i] = std::isfinite (x[i]) ? std::clamp (x[i] * gain, -inputLimit, inputLimit) : 0.0f;
     }
 }
 
@@ -151,6 +155,23 @@ struct SampleMix
         }
     }
 };
+
+// Starts moving the effects' outputs to the block's receivers, unless a move is under
+// way: a change that arrives meanwhile waits for it. The first block routes at once.
+void beginRouteHandover (RouteHandover& h, const std::array<int, numEffects>& receivers) noexcept
+{
+    const bool moving = h.routed && h.fade.state != fadeOn;
+    if (moving || (h.routed && std::equal (receivers.begin(), receivers.end(), h.to)))
+        return;
+
+    std::copy (h.to, h.to + numEffects, h.from);
+    std::copy (receivers.begin(), receivers.end(), h.to);
+    h.fade.position = 0;
+    h.fade.state = h.routed ? fadeIn : fadeOn;
+    if (! h.routed)
+        h.fade.position = h.fade.length;
+    h.routed = true;
+}
 
 // The wet signal cross-faded toward the dry one while every effect is switched off.
 float bypassMix (float wet, float dry, const FrameValues& v) noexcept
@@ -438,6 +459,7 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
         requestFade (s.dryFade[e], b.routing.dry[(size_t) e]);
         retarget (s.pan[e], panPosition (p, effectParameters[e].pan));
     }
+    beginRouteHandover (s.routeHandover, b.routing.next);
 
     s.dryWet.setTargetValue (p[ParamIndex::DryWet] / 100.0f);
     retarget (s.outGain, std::pow (10.0f, p[ParamIndex::OutGain] / 20.0f));
@@ -495,6 +517,8 @@ void SignalChain::processChannel (int f, const BlockSettings& blockSettings, con
     tickFrame (s, trueStereo, f, v);
 
     const auto output = OutputStage::forChannel (f, mode, block, workBuffers, channelInputs[0]);
+    auto& handover = s.routeHandover;
+    const bool handingOver = handover.fade.state == fadeIn;
 
     for (int i = 0; i < n; ++i)
     {
@@ -510,6 +534,8 @@ void SignalChain::processChannel (int f, const BlockSettings& blockSettings, con
         const EffectSample sample { b.mod, slotsRun ? nextModValues (s, b.mod, sidechainSample) : ModValues {},
                                     b.hasSidechain ? sidechainEnvelope[i] : 0.0f, i };
 
+        // Outside a hand-over, the block's receivers are the hand-over's targets.
+        const float movedGain = handingOver ? tickFade (handover.fade) : 1.0f;
         SampleMix mix;
         Effects::forEach ([&] (auto unit)
                           {
@@ -518,7 +544,16 @@ void SignalChain::processChannel (int f, const BlockSettings& blockSettings, con
                               const float in = mix.inputOf (e, v.dryGain[e] * x);
                               const float out = Unit::process (s, std::get<e> (b.effects), std::get<e> (run.effects),
                                                                sample, in, clips);
-                              mix.route (e, out, tickFade (s.chainFade[e]), b.routing.next[e], v, panned);
+                              const float chainGain = tickFade (s.chainFade[e]);
+                              if (handingOver)
+                              {
+                                  mix.route (e, out, chainGain * (1.0f - movedGain), handover.from[e], v, panned);
+                                  mix.route (e, out, chainGain * movedGain, handover.to[e], v, panned);
+                              }
+                              else
+                              {
+                                  mix.route (e, out, chainGain, b.routing.next[e], v, panned);
+                              }
                           });
 
         output.write (i, mix.left * v.parallelGain, mix.right * v.parallelGain, x, v, clips.output);

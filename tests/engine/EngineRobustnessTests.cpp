@@ -115,6 +115,39 @@ TEST_P (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
     }
 }
 
+TEST_P (EngineRobustness, ExtremeInputsAndSampleRatesGiveFiniteOutput)
+{
+    // Rates outside 8 to 384 kHz run as the nearest end.
+    const struct { double rate; float amplitude, inGainDb; } cases[] {
+        { 48000.0, 3.0e38f, 0.0f }, { 48000.0, 1.0e30f, 30.0f }, { 48000.0, 3.0f, 30.0f },
+        { 1.0, 0.5f, 0.0f }, { 100.0, 0.5f, 0.0f }, { 8000.0, 0.5f, 0.0f }, { 384000.0, 0.5f, 0.0f }, { 1.0e6, 0.5f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        prepare (2, 2, 0, c.rate, 256);
+        setRouting();
+        for (const auto& effect : effectParameters)
+            set (effect.on, 1.0f);
+        set (ParamIndex::Chorus_FeedbackAm, 80.0f);
+        set (ParamIndex::Phaser_FeedbackAm, 100.0f);
+        set (ParamIndex::InGain, c.inGainDb);
+
+        auto block = makeBlock (256);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 40; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (ch, i, c.amplitude * std::sin (0.3f * (float) (b * 256 + i) + (float) ch));
+            processor->processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (block.getSample (ch, i)))
+                        << c.rate << " Hz, amplitude " << c.amplitude << ", block " << b << ", channel " << ch;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Routings, EngineRobustness,
                           ::testing::Values (Routings::series, Routings::parallel, Routings::random),
                           [] (const auto& info)

@@ -1,4 +1,7 @@
 #include "engine/EngineFixture.h"
+#include "engine/Routing.h"
+
+#include <functional>
 
 // Switching an effect or the routing while audio runs must glide, not click. A click
 // is a step in the signal, which shows as a second difference far above what the
@@ -79,4 +82,35 @@ TEST_F (Switching, SerialToParallelGlides)
             processor->setRoutingParallel();
     });
     expectNoClick (s, 1, "serial to parallel");
+}
+
+TEST_F (Switching, EveryRoutingChangeGlides)
+{
+    for (int index : { ParamIndex::Wah_On, ParamIndex::Chorus_On, ParamIndex::Phaser_On, ParamIndex::Trem_On })
+        set (index, 1.0f);
+
+    const auto outDests = [this] (float wah, float chorus, float phaser)
+    {
+        return [this, wah, chorus, phaser]
+        {
+            set (ParamIndex::Wah_OutDest, wah);
+            set (ParamIndex::Chorus_OutDest, chorus);
+            set (ParamIndex::Phaser_OutDest, phaser);
+        };
+    };
+    const float main = OutDest::mainOutput, chorus = OutDest::intoChorus, phaser = OutDest::intoPhaser,
+                tremolo = OutDest::intoTremolo;
+    const struct { const char* name; std::function<void()> before, after; } changes[] {
+        { "parallel to serial", outDests (main, main, main), outDests (chorus, phaser, tremolo) },
+        { "serial to parallel", outDests (chorus, phaser, tremolo), outDests (main, main, main) },
+        { "wah from the chorus to the main output", outDests (chorus, main, main), outDests (main, main, main) },
+        { "wah from the main output to the phaser", outDests (main, main, main), outDests (phaser, main, main) },
+        { "chorus from the phaser to the tremolo", outDests (main, phaser, main), outDests (main, tremolo, main) },
+        { "phaser from the tremolo to the main output", outDests (main, main, tremolo), outDests (main, main, main) },
+    };
+    for (const auto& change : changes)
+    {
+        const auto s = render (3, [&] (int k) { (k == 0 ? change.before : change.after)(); });
+        expectNoClick (s, 1, change.name);
+    }
 }
