@@ -6,16 +6,20 @@
 
 std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
 
-namespace
+// Hosts of most formats negotiate a layout down from 7.1. An LV2 publishes one fixed
+// set of ports, taken from these defaults: stereo, what an LV2 host's tracks have.
+juce::AudioProcessor::BusesProperties QuillfenAudioProcessor::busesFor (WrapperType wrapper)
 {
-const auto sevenPointOne = juce::AudioChannelSet::create7point1();
-} // namespace
+    const auto channels = wrapper == wrapperType_LV2 ? juce::AudioChannelSet::stereo()
+                                                     : juce::AudioChannelSet::create7point1();
+    return BusesProperties()
+        .withInput ("Input", channels, true)
+        .withOutput ("Output", channels, true)
+        .withInput ("Sidechain", channels, true);
+}
 
 QuillfenAudioProcessor::QuillfenAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", sevenPointOne, true)
-                                .withOutput ("Output", sevenPointOne, true)
-                                .withInput ("Sidechain", sevenPointOne, true))
+    : juce::AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs()))
 {
     channelWeights.fill (1.0f);
 
@@ -61,7 +65,14 @@ juce::AudioProcessorEditor* QuillfenAudioProcessor::createEditor()
 void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
 {
     if (rate > 0)
-        sampleRate = (float) rate;
+    {
+        // The engine's filters, delay lines and level windows are made for this range;
+        // a rate outside it runs as the nearest end.
+        sampleRate = (float) juce::jlimit (minSampleRate, maxSampleRate, rate);
+        if ((double) sampleRate != rate)
+            Diagnostics::notice ("Quillfen prepareToPlay  sample rate %.0f Hz is outside %.0f to %.0f Hz: running at %.0f Hz",
+                                 rate, minSampleRate, maxSampleRate, (double) sampleRate);
+    }
     if (samples > 0)
         blockSize = samples;
 
@@ -84,6 +95,20 @@ void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
     const char* line = "\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n";
     Diagnostics::print (line, numInChannels, numOutChannels, totalInChannels);
     Diagnostics::notice (line, numInChannels, numOutChannels, totalInChannels);
+
+    // The LV2 wrapper prepares once, when the host instantiates the plug-in.
+    announceValuesToLv2Host();
+}
+
+void QuillfenAudioProcessor::announceValuesToLv2Host()
+{
+    // An LV2 host knows parameter values only from the plug-in's notifications, which
+    // the wrapper sends for changed values; values that never changed would read 0.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================

@@ -110,6 +110,7 @@ public:
     static std::atomic<int> sNewInstancesCnt;
 
     // Engine settings and bookkeeping
+    static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0;
     float sampleRate = 48000.0f;
     int blockSize = 1024;
     int numInChannels = 0;
@@ -156,6 +157,8 @@ private:
     void programListChanged() override { updateHostDisplay(); }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void announceValuesToLv2Host();
+    static BusesProperties busesFor (WrapperType wrapper);
 
     Diagnostics::LaterLinesWriter laterLinesWriter; // writes the audio thread's log lines
 

@@ -1,4 +1,7 @@
 #include "core/PluginProcessor.h"
+#include "support/Diagnostics.h"
+
+#include <cstddef>
 
 // The state record: one JSON object, written by getStateInformation and applied by
 // setStateInformation, for host projects and preset files alike.
@@ -18,6 +21,41 @@ float currentFormOf (int version, int index, const parameter_def& def, float sto
     if (version <= kLastNormalisedVersion && ! keptPlain)
         return def.minValue + (def.maxValue - def.minValue) * stored;
     return stored;
+}
+
+// Records are a few kilobytes, nested two levels. The framework's parser needs
+// minutes for hundreds of thousands of keys and overflows the stack on deep nesting,
+// so anything far outside that shape is refused before parsing.
+constexpr std::size_t kMaxRecordBytes = 1 << 20;
+constexpr int kMaxRecordDepth = 64;
+
+// Whether the JSON text nests arrays and objects at most kMaxRecordDepth deep (text
+// inside strings does not count).
+bool nestsWithinLimit (const char* text, std::size_t length)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > kMaxRecordDepth)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
 }
 
 // A record's key, or the fallback when it is missing or holds no scalar (null, an
@@ -91,7 +129,12 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
     {
         const auto* bytes = static_cast<const char*> (data);
         const auto length = (size_t) (std::find (bytes, bytes + sizeInBytes, '\0') - bytes);
-        text = juce::String::fromUTF8 (bytes, (int) length);
+        if (length <= kMaxRecordBytes && nestsWithinLimit (bytes, length))
+            text = juce::String::fromUTF8 (bytes, (int) length);
+        else
+            Diagnostics::notice ("Quillfen state record refused (%d bytes; at most %d bytes nested %d levels are read): "
+                                 "restoring the defaults",
+                                 (int) length, (int) kMaxRecordBytes, kMaxRecordDepth);
     }
 
     // Anything that is not a JSON object restores as a record without keys.
@@ -132,6 +175,7 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     presetLibrary.clearModified();
     refreshEditor();
+    announceValuesToLv2Host();
 
     if (presetName.length() >= 2 && presetLibrary.loadingUserPreset != 0 && hostCallback)
         sendPresetMetadata();

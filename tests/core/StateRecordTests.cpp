@@ -133,6 +133,9 @@ TEST_F (StateRecord, BrokenRecordsRestoreDefaults)
         full.substring (0, full.length() / 2).toStdString(),
         "{\"BPM\": \"fast\", \"Wah_Freq\": [1, 2], \"In Gain\": {\"a\": 1}}",
         std::string ("{\"BPM\": 150}\0 trailing", 21),
+        // Hostile: deep enough to overflow the parser's stack, and keys enough to take it minutes.
+        "{\"BPM\": 150, \"x\": " + std::string (45000, '[') + std::string (45000, ']') + "}",
+        "{\"BPM\": 150, " + [] { std::string keys; for (int k = 0; k < 300000; ++k) keys += "\"k" + std::to_string (k) + "\":0,"; return keys; }() + "\"z\": 0}",
     };
 
     for (const auto& text : broken)
@@ -154,6 +157,17 @@ TEST_F (StateRecord, BrokenRecordsRestoreDefaults)
     processor->setStateInformation (nullptr, 100);
     processor->setStateInformation (full.toRawUTF8(), -5);
     EXPECT_EQ (processor->getParameterValue (ParamIndex::BPM), 120.0f);
+}
+
+TEST_F (StateRecord, NestingUpToTheLimitIsReadAndBracketsInStringsDoNotCount)
+{
+    const std::string atLimit = "{\"version\": 66564, \"BPM\": 150, \"x\": " + std::string (63, '[') + std::string (63, ']') + "}";
+    processor->setStateInformation (atLimit.data(), (int) atLimit.size());
+    EXPECT_EQ (processor->getParameterValue (ParamIndex::BPM), 150.0f);
+
+    const std::string quoted = "{\"version\": 66564, \"BPM\": 140, \"PresetComment\": \"" + std::string (100, '[') + "\\\"\"}";
+    processor->setStateInformation (quoted.data(), (int) quoted.size());
+    EXPECT_EQ (processor->getParameterValue (ParamIndex::BPM), 140.0f);
 }
 
 TEST_F (StateRecord, ZeroByteEndsTheRecord)
