@@ -65,4 +65,52 @@ juce::File factoryFolder (juce::AudioProcessor::WrapperType type)
    #endif
     return (besideBinary ? binaryFolder : binaryFolder.getParentDirectory()).getChildFile ("Resources");
 }
+namespace
+{
+// A free file name in `folder` for the preset `stem`: "<stem> (moved)", then
+// "<stem> (moved 2)" and so on.
+juce::File freeMovedName (const juce::File& folder, const juce::String& stem)
+{
+    for (int k = 1;; ++k)
+    {
+        const auto candidate = folder.getChildFile (stem + (k == 1 ? " (moved)" : " (moved " + juce::String (k) + ")") + ".json");
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+} // namespace
+
+int movePresets (const juce::File& from, const juce::File& to)
+{
+    auto files = from.findChildFiles (juce::File::findFiles, false, "*.json");
+    files.sort();
+    if (files.isEmpty())
+        return 0;
+
+    int kept = 0;
+    if (! to.createDirectory())
+        return files.size();
+
+    for (const auto& file : files)
+    {
+        auto target = to.getChildFile (file.getFileName());
+        if (target.exists() && target.hasIdenticalContentTo (file))
+        {
+            if (! file.deleteFile())
+                ++kept;
+            continue;
+        }
+        if (target.exists())
+            target = freeMovedName (to, file.getFileNameWithoutExtension());
+        if (! file.moveFileTo (target))
+            ++kept;
+    }
+    return kept;
+}
+
+void removeIfEmpty (const juce::File& folder)
+{
+    if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+        folder.deleteFile();
+}
 } // namespace PresetFiles

@@ -12,19 +12,67 @@ namespace
 const juce::String localSuffix = ".local";
 const juce::String defaultPresetName = "QuillfenDefault";
 
+#if JUCE_MAC
 juce::File localPresetFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Application Support").getChildFile ("Quillfen").getChildFile ("userPresets");
 }
 
-juce::File mobileDocumentsFolder()
+// The cloud folder until the container lookup reports its path; created when missing.
+juce::File cloudFolderBeforeLookup()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Mobile Documents")
-        .getChildFile (juce::String (kCloudContainerIdentifier).replaceCharacter ('.', '~'))
-        .getChildFile ("Documents");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Mobile Documents")
+                            .getChildFile (juce::String (kCloudContainerIdentifier).replaceCharacter ('.', '~'))
+                            .getChildFile ("Documents");
+    folder.createDirectory();
+    return folder;
 }
+#else
+// User data follows the XDG base directories: $XDG_DATA_HOME, by default ~/.local/share.
+juce::File localPresetFolder()
+{
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const auto base = juce::File::isAbsolutePath (dataHome) ? juce::File (dataHome)
+                                                             : juce::File ("~/.local/share");
+    return base.getChildFile ("Quillfen").getChildFile ("Presets");
+}
+
+// The cloud folder is the synced folder chosen in the preferences, and nothing else:
+// without one the cloud is off and no folder is made up.
+juce::File cloudFolderBeforeLookup()
+{
+    const auto chosen = getCloudDocService()->lookUpDocumentFolder();
+    return chosen.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (chosen.c_str()));
+}
+
+// Earlier builds kept presets in macOS paths under ~/.config; their presets move once.
+void moveEarlierPresetFolders()
+{
+    const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto cloudRoot = config.getChildFile ("Mobile Documents");
+    const auto cloudContainer = cloudRoot.getChildFile (juce::String (kCloudContainerIdentifier).replaceCharacter ('.', '~'));
+    const auto localRoot = config.getChildFile ("Application Support");
+    const auto localQuillfen = localRoot.getChildFile ("Quillfen");
+
+    const auto cloudDocuments = cloudContainer.getChildFile ("Documents");
+    const auto localPresets = localQuillfen.getChildFile ("userPresets");
+
+    // The cloud folder first: the plug-in listed and used it, so its default preset wins.
+    for (const auto& earlier : { cloudDocuments, localPresets })
+    {
+        if (! earlier.isDirectory())
+            continue;
+        const int kept = PresetFiles::movePresets (earlier, localPresetFolder());
+        Diagnostics::notice ("Quillfen moved the presets of %s to %s%s", earlier.getFullPathName().toRawUTF8(),
+                             localPresetFolder().getFullPathName().toRawUTF8(), kept > 0 ? " (some could not be moved)" : "");
+    }
+
+    for (const auto& folder : { cloudDocuments, cloudContainer, cloudRoot, localPresets, localQuillfen, localRoot })
+        PresetFiles::removeIfEmpty (folder);
+}
+#endif
 
 // The names of the preset files directly in a folder, the default preset left out.
 juce::StringArray presetNamesIn (const juce::File& folder)
@@ -72,12 +120,8 @@ juce::File PresetLibrary::getPresetDir (int localOnly)
 {
     if (localOnly == 0 && iCloudContainerPath.size() > 1)
         return juce::File (juce::String::fromUTF8 (iCloudContainerPath.c_str()));
-    if (localOnly == 1 || iCloudEnabled == 0)
-        return localPresetFolder(); // created by the first save
-
-    const auto folder = mobileDocumentsFolder();
-    folder.createDirectory();
-    return folder;
+    const auto cloudFolder = localOnly == 1 || iCloudEnabled == 0 ? juce::File() : cloudFolderBeforeLookup();
+    return cloudFolder != juce::File() ? cloudFolder : localPresetFolder(); // the local one is made by the first save
 }
 
 juce::String PresetLibrary::getFullPathOfPreset (const juce::String& name)
@@ -122,6 +166,9 @@ void PresetLibrary::setCurrentPreset (const juce::String& name, int index)
 
 void PresetLibrary::scanPresetFolders()
 {
+#if ! JUCE_MAC
+    moveEarlierPresetFolders();
+#endif
     iCloudEnabled = getCloudDocService()->identityPresent() ? 1 : 0;
     Diagnostics::print ("\nQuillfen iCloud : token = %d  \n", iCloudEnabled.load());
 
@@ -129,8 +176,8 @@ void PresetLibrary::scanPresetFolders()
     if (! standalone)
     {
         iCloudEnabled = 1;
-        const auto cloudFolder = getPresetDir (0);
-        if (cloudFolder.isDirectory())
+        const auto cloudFolder = getPresetDir (0); // the local folder when there is no cloud folder
+        if (cloudFolder.isDirectory() && cloudFolder != localPresetFolder())
             for (const auto& name : presetNamesIn (cloudFolder))
                 names.insert (name);
         else

@@ -23,6 +23,15 @@ namespace PresetFiles
 
     // The "Resources" folder that ships with the plug-in binary of a format.
     juce::File factoryFolder (juce::AudioProcessor::WrapperType type);
+
+    // Moves every preset file directly in `from` into `to`, losing none: a file whose
+    // name is taken there by other contents arrives as "<name> (moved)", "<name>
+    // (moved 2)", ...; a file that cannot be moved stays where it was. Returns how
+    // many files could not be moved.
+    int movePresets (const juce::File& from, const juce::File& to);
+
+    // Deletes the folder if it exists and holds nothing, hidden files included.
+    void removeIfEmpty (const juce::File& folder);
 }
 
 // Carries a host's program choice made off the message thread over to it, where

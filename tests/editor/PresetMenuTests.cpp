@@ -41,6 +41,7 @@ protected:
         panel.reset();
         processor.reset();
         cloudDir().deleteRecursively();
+        cloudDir().createDirectory();
         factoryDir().createDirectory();
         for (const char* name : names)
             writeFile (presetFile (name), recordWithGain (1.0f));

@@ -193,6 +193,7 @@ using CloudSyncedFolder = PresetFolders;
 
 TEST_F (CloudSyncedFolder, ReportsTheChosenFolderOnlyWhenOneIsSet)
 {
+    chooseNoCloudFolder();
     SyncedFolderService service;
     EXPECT_FALSE (service.identityPresent());
     EXPECT_EQ (service.lookUpDocumentFolder(), "");

@@ -18,8 +18,7 @@ using PresetList = PresetFolders;
 TEST_F (PresetList, NoPresetFilesGiveAnEmptyProgramList)
 {
     auto p = makeProcessor();
-    EXPECT_TRUE (p->getPresetLibrary().isCloudEnabled()); // a plug-in creates its cloud stand-in folder
-    EXPECT_TRUE (cloudDir().isDirectory());
+    EXPECT_TRUE (p->getPresetLibrary().isCloudEnabled()); // the chosen synced folder
     EXPECT_TRUE (p->getPresetLibrary().getUserPresets().empty());
     EXPECT_EQ (p->getNumPrograms(), 0);
     EXPECT_EQ (p->getCurrentProgram(), 0);
@@ -474,10 +473,60 @@ TEST_F (PresetList, StandaloneListsLocalPresetsAndMarksThemOnlyWithACloudIdentit
         return p;
     };
 
+    chooseNoCloudFolder();
     EXPECT_EQ (listed (*makeStandalone()), (std::vector<juce::String> { "Warm" }));
 
     UserPreferences::writeString ("kAppPrefCloudPresetFolder", base().getChildFile ("synced").getFullPathName());
     auto p = makeStandalone();
     EXPECT_TRUE (p->getPresetLibrary().isCloudEnabled());
     EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Warm.local" }));
+}
+
+//==============================================================================
+using PresetFoldersOnLinux = PresetFolders;
+
+TEST_F (PresetFoldersOnLinux, WithoutAChosenSyncedFolderTheCloudIsOffAndLoadingMakesNoFolder)
+{
+    chooseNoCloudFolder();
+    cloudDir().deleteRecursively();
+    const auto before = juce::File ("~").findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    auto p = makeProcessor();
+    EXPECT_FALSE (p->getPresetLibrary().isCloudEnabled());
+    EXPECT_EQ (p->getPresetDir (0), localDir());
+    EXPECT_EQ (juce::File ("~").findChildFiles (juce::File::findFilesAndDirectories, true).size(), before);
+
+    // Saved presets go to the data folder and are listed without a suffix.
+    p->writeUserPreset ("Warm", nullptr, nullptr);
+    EXPECT_TRUE (localDir().getChildFile ("Warm.json").existsAsFile());
+    EXPECT_EQ (listed (*makeProcessor()), (std::vector<juce::String> { "Warm" }));
+}
+
+TEST_F (PresetFoldersOnLinux, PresetsOfTheEarlierFoldersMoveOnceWithoutLoss)
+{
+    chooseNoCloudFolder();
+    const auto earlierLocal = base().getChildFile ("Application Support/Quillfen/userPresets");
+    const auto earlierCloud = base().getChildFile ("Mobile Documents")
+                                  .getChildFile (juce::String (kCloudContainerIdentifier).replaceCharacter ('.', '~'))
+                                  .getChildFile ("Documents");
+    writeFile (earlierCloud.getChildFile ("Lead.json"), recordWithGain (1));
+    writeFile (earlierCloud.getChildFile ("QuillfenDefault.json"), recordWithGain (3));
+    writeFile (earlierLocal.getChildFile ("Lead.json"), recordWithGain (2));   // same name, other contents
+    writeFile (earlierLocal.getChildFile ("Pad.json"), recordWithGain (1));
+    writeFile (localDir().getChildFile ("Pad.json"), recordWithGain (1));      // already there, identical
+    writeFile (earlierLocal.getChildFile ("notes.txt"), "mine");
+
+    auto p = makeProcessor();
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Lead", "Lead (moved)", "Pad" }));
+    EXPECT_FLOAT_EQ (inGain (*p), 3.0f); // the plug-in's default preset came along
+    EXPECT_EQ (p->loadUserPreset ("Lead (moved)", 0), 0);
+    EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
+
+    // The emptied folders are gone; a file that is no preset stays where it was.
+    EXPECT_FALSE (base().getChildFile ("Mobile Documents").exists());
+    EXPECT_FALSE (earlierLocal.getChildFile ("Pad.json").exists());
+    EXPECT_TRUE (earlierLocal.getChildFile ("notes.txt").existsAsFile());
+
+    // Once moved, a second instance finds nothing more to move.
+    EXPECT_EQ (listed (*makeProcessor()), (std::vector<juce::String> { "Lead", "Lead (moved)", "Pad" }));
 }

@@ -4,6 +4,7 @@
 #include "support/ProcessorFixture.h"
 #include "support/UserPreferences.h"
 #include "presets/CocoaStuff.h"
+#include "presets/SyncedFolderService.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -14,23 +15,27 @@
 class PresetFolders : public ::testing::Test
 {
 protected:
+    // Unless a test says otherwise, the user has chosen a synced cloud folder.
     PresetFolders()
     {
-        base().getChildFile ("Application Support").deleteRecursively();
-        base().getChildFile ("Mobile Documents").deleteRecursively();
+        for (const auto& folder : { base().getChildFile ("Application Support"), base().getChildFile ("Mobile Documents"),
+                                    localDir().getParentDirectory(), cloudDir() })
+            folder.deleteRecursively();
         UserPreferences::storeFile().deleteFile();
+        cloudDir().createDirectory();
+        UserPreferences::writeString (SyncedFolderService::preferenceKey, cloudDir().getFullPathName());
     }
 
     static juce::File base() { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
-    static juce::File localDir() { return base().getChildFile ("Application Support/Quillfen/userPresets"); }
-
-    // The stand-in for the cloud folder that a plug-in uses until a container is reported.
-    static juce::File cloudDir()
+    static juce::File localDir()
     {
-        return base().getChildFile ("Mobile Documents")
-            .getChildFile (juce::String (kCloudContainerIdentifier).replaceCharacter ('.', '~'))
-            .getChildFile ("Documents");
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("Quillfen/Presets");
     }
+
+    // The synced folder chosen in the preferences.
+    static juce::File cloudDir() { return juce::File ("~/Synced Presets"); }
+
+    static void chooseNoCloudFolder() { UserPreferences::writeString (SyncedFolderService::preferenceKey, {}); }
 
     static void writeFile (const juce::File& file, const juce::String& text)
     {
