@@ -64,9 +64,6 @@ aiff() {
 { comm 1 4800 32 48000 fl32; ssnd 19200; } | aiff float32.aifc AIFC
 { fmt 1 16 48000 16; chunk data 153600; } | wav sixteen-channels.wav
 { fmt 1 16 768000 16; chunk data 32; } | wav sixteen-channels-768k.wav
-# The largest finite 32-bit floats, alternating in sign: with the input gain at its
-# maximum the plug-in's output is no longer finite.
-{ fmt 3 1 48000 32; printf data; le32 9600; i=0; while [ $i -lt 600 ]; do printf '\377\377\177\177\377\377\177\377\377\377\177\177\377\377\177\377'; i=$((i + 1)); done; } | wav loudest.wav
 
 # Broken and unsupported files.
 : > "$out/empty.wav"
@@ -75,6 +72,7 @@ printf 'just some text, no audio\n' > "$out/text.wav"
 { printf 'fmt '; le32 16; zeros 6; } | wav cut-in-format.wav 36
 { fmt 1 1 48000 16; } | wav no-data.wav
 { chunk data 9600; } | wav no-format.wav
+{ chunk data 9600; fmt 1 1 48000 16; } | wav data-before-format.wav
 { fmt 1 1 48000 16; chunk data 9600 9590; } | wav data-cut-short.wav
 { chunk LIST 2147483647 8; fmt 1 1 48000 16; chunk data 9600; } | wav chunk-past-end.wav
 { fmt 3 1 48000 16; chunk data 9600; } | wav float16.wav

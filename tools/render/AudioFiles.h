@@ -103,7 +103,7 @@ inline juce::String inspectWav (Bytes& bytes, Info& info)
     const juce::int64 riffEnd = 8 + (juce::int64) le (head + 4, 4);
     const auto end = isRf64 || riffEnd > fileSize ? fileSize : riffEnd;
 
-    bool hasFormat = false, hasData = false, isFloat = false;
+    bool hasFormat = false, hasData = false, isFloat = false, dataBeforeFormat = false;
     juce::int64 dataBytes = 0, rf64DataSize = -1;
     int blockAlign = 0;
 
@@ -119,6 +119,7 @@ inline juce::String inspectWav (Bytes& bytes, Info& info)
         {
             if (hasData)
                 return "has more than one 'data' chunk";
+            dataBeforeFormat = ! hasFormat;
             hasData = true;
             if (isRf64 && size == 0xFFFFFFFF && rf64DataSize >= 0)
                 size = rf64DataSize;
@@ -185,6 +186,8 @@ inline juce::String inspectWav (Bytes& bytes, Info& info)
         return "has no format chunk ('fmt ')";
     if (! hasData)
         return "has no audio data (no 'data' chunk)";
+    if (dataBeforeFormat)
+        return "has its 'data' chunk before its format chunk, which is not supported";
     if (const auto problem = checkEncoding (isFloat, info.bitsPerSample); problem.isNotEmpty())
         return problem;
     if (info.channels == 0)
@@ -339,7 +342,8 @@ inline juce::AudioBuffer<float> read (const juce::File& file, const Info& info, 
     else
         format = std::make_unique<juce::WavAudioFormat>();
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr || (int) reader->numChannels != info.channels || (int) reader->bitsPerSample != info.bitsPerSample)
+    if (reader == nullptr || (int) reader->numChannels != info.channels || (int) reader->bitsPerSample != info.bitsPerSample
+        || reader->lengthInSamples < frames)
         return {};
 
     juce::AudioBuffer<float> audio (info.channels, frames);

@@ -1,6 +1,7 @@
 // quillfen-render: runs the plug-in offline over an audio file or a built-in demo.
 
 #include "AudioFiles.h"
+#include "Levels.h"
 #include "PresetCheck.h"
 #include "RenderOptions.h"
 #include "core/PluginProcessor.h"
@@ -77,7 +78,7 @@ juce::AudioBuffer<float> readAudio (const juce::File& file, const AudioFiles::In
 {
     auto audio = AudioFiles::read (file, info, (int) frames);
     if (audio.getNumChannels() == 0)
-        throw RenderError { "cannot read " + quoted (file) };
+        throw RenderError { "cannot read " + quoted (file) + ": the audio reader understands its header differently" };
     return audio;
 }
 
@@ -233,37 +234,6 @@ struct ClipCounters
     int output = 0, phaser = 0, chorus = 0;
     bool phaserOn = false, chorusOn = false;
 };
-
-struct Levels
-{
-    float peak = 0;
-    double sumSquares = 0;
-    juce::int64 atFullScale = 0, notFinite = 0, firstNotFinite = -1;
-    int channelNotFinite = -1;
-};
-
-Levels measure (const juce::AudioBuffer<float>& audio)
-{
-    Levels levels;
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const float s = std::abs (audio.getSample (c, i));
-            if (! std::isfinite (s))
-            {
-                if (levels.notFinite++ == 0 || i < levels.firstNotFinite)
-                {
-                    levels.firstNotFinite = i;
-                    levels.channelNotFinite = c;
-                }
-                continue;
-            }
-            levels.peak = juce::jmax (levels.peak, s);
-            levels.sumSquares += (double) s * s;
-            levels.atFullScale += s >= 1.0f ? 1 : 0;
-        }
-    return levels;
-}
 
 void printSummary (FILE* report, const juce::AudioBuffer<float>& audio, double sampleRate, const Levels& levels, const ClipCounters& clips)
 {
