@@ -52,7 +52,18 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
     std::map<juce::String, juce::AudioProcessorParameter*> byName;
     for (auto* parameter : parameters)
         byName[parameter->getName (100)] = parameter;
-    EXPECT_EQ (parameters.size(), byName.count ("Bypass") != 0 ? 81 : 80);
+    // The VST3 wrapper adds 2080 stand-ins that carry MIDI controllers; they are flagged
+    // hidden, which this host does not read, and cannot be automated. Hosts show the
+    // plug-in's own parameters and the bypass.
+    const auto isOwn = [] (juce::AudioProcessorParameter* parameter)
+    {
+        const auto name = parameter->getName (100);
+        return name == "Bypass" || findParameterIndex (name) >= 0;
+    };
+    EXPECT_EQ (std::count_if (parameters.begin(), parameters.end(), isOwn), byName.count ("Bypass") != 0 ? 81 : 80);
+    for (auto* parameter : parameters)
+        if (! isOwn (parameter))
+            ASSERT_FALSE (parameter->isAutomatable()) << parameter->getName (100);
 
     for (const auto& [index, def] : sParameterDefs)
     {
