@@ -228,7 +228,7 @@ void writeAudio (const juce::File& file, juce::AudioFormat& format, const juce::
 }
 
 // The plug-in's own counts of samples it limited to ±1; the phaser's and the chorus's
-// count only while that effect is on.
+// are reported only while that effect is on.
 struct ClipCounters
 {
     int output = 0, phaser = 0, chorus = 0;
