@@ -9,7 +9,8 @@ packages="build-essential cmake pkg-config git
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
   lv2-dev lilv-utils
-  groff img2pdf"
+  groff img2pdf
+  ardour jalv jackd2 sox"
 
 missing=""
 for p in $packages; do

@@ -3,6 +3,7 @@
 #include "params/ParameterTable.h"
 #include "presets/CocoaStuff.h"
 #include "support/Diagnostics.h"
+#include "support/UserPreferences.h"
 
 // Preset files and folders: the preset list, the current preset, the default
 // preset, the factory presets and the host's view of the list as programs.
@@ -167,7 +168,9 @@ void PresetLibrary::setCurrentPreset (const juce::String& name, int index)
 void PresetLibrary::scanPresetFolders()
 {
 #if ! JUCE_MAC
-    moveEarlierPresetFolders();
+    // A tool without a user (the renderer) leaves the user's folders alone.
+    if (! UserPreferences::keptInMemory())
+        moveEarlierPresetFolders();
 #endif
     iCloudEnabled = getCloudDocService()->identityPresent() ? 1 : 0;
     Diagnostics::print ("\nQuillfen iCloud : token = %d  \n", iCloudEnabled.load());

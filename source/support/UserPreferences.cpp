@@ -39,6 +39,12 @@ void keepInMemory()
     inMemory = true;
 }
 
+bool keptInMemory()
+{
+    std::lock_guard<std::mutex> lock (storeMutex);
+    return inMemory;
+}
+
 int readInt (const juce::String& key)
 {
     return readString (key).getIntValue();

@@ -20,4 +20,6 @@ namespace UserPreferences
     // that run the plug-in without a user, such as the renderer; call it before
     // creating a processor.
     void keepInMemory();
+    // Whether keepInMemory was called: no user is behind the process.
+    bool keptInMemory();
 }

@@ -146,3 +146,34 @@ TEST (HostedPlugin, Lv2BundleLoadsAndBehaves)
     ASSERT_NE (plugin, nullptr) << "no LV2 plug-in with the URI " << QUILLFEN_LV2_URI;
     checkWhatAHostSees (*plugin, false);
 }
+
+TEST (HostedPlugin, Lv2ReportsItsValuesToTheHost)
+{
+    // A default preset the user saved starts a new instance away from the parameters'
+    // defaults, and an LV2 host learns values only from the plug-in's notifications.
+    const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("Quillfen/Presets");
+    const auto defaultPreset = presets.getChildFile ("QuillfenDefault.json");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (defaultPreset.replaceWithText ("{\"version\": 66564, \"In Gain\": 7, \"Dry Wet\": 40, \"Phaser_On\": 1}"));
+
+    lv2BundleInUserFolder();
+    juce::LV2PluginFormat format;
+    auto plugin = load (format, QUILLFEN_LV2_URI);
+    ASSERT_NE (plugin, nullptr);
+    defaultPreset.deleteFile();
+
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* parameter : plugin->getParameters())
+        byName[parameter->getName (100)] = parameter;
+
+    plugin->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 256);
+    block.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (block, midi);
+
+    EXPECT_NEAR (byName["In Gain"]->getValue(), (7.0f + 30.0f) / 60.0f, 1e-4f);
+    EXPECT_NEAR (byName["Dry Wet"]->getValue(), 0.4f, 1e-4f);
+    EXPECT_EQ (byName["Phaser_On"]->getValue(), 1.0f);
+    plugin->releaseResources();
+}
