@@ -244,7 +244,8 @@ float morphValue (const Morphs& morphs, const juce::String& text)
 
         const auto typedPartner = normalised (rest).trimCharactersAtStart ("%");
         const float share = juce::jlimit (0.0f, 0.5f, (float) percent / 100.0f);
-        const auto isPartner = [&] (bool next) {
+        // A structured binding is captured through a copy: C++17 cannot capture it.
+        const auto isPartner = [&, code = code] (bool next) {
             const auto partner = morphs.names.find (partnerOf (morphs, code, next));
             return partner != morphs.names.end() && normalised (partner->second) == typedPartner;
         };
