@@ -30,6 +30,8 @@ juce::File cloudFolderBeforeLookup()
     folder.createDirectory();
     return folder;
 }
+
+bool cloudFolderAvailable (const juce::File& folder) { return folder.isDirectory(); }
 #else
 // User data follows the XDG base directories: $XDG_DATA_HOME, by default ~/.local/share.
 juce::File localPresetFolder()
@@ -47,6 +49,9 @@ juce::File cloudFolderBeforeLookup()
     const auto chosen = getCloudDocService()->lookUpDocumentFolder();
     return chosen.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (chosen.c_str()));
 }
+
+// A chosen folder counts before it exists: the sync client or the first save makes it.
+bool cloudFolderAvailable (const juce::File& folder) { return folder != juce::File(); }
 
 // Earlier builds kept presets in macOS paths under ~/.config; their presets move once.
 void moveEarlierPresetFolders()
@@ -180,7 +185,7 @@ void PresetLibrary::scanPresetFolders()
     {
         iCloudEnabled = 1;
         const auto cloudFolder = getPresetDir (0); // the local folder when there is no cloud folder
-        if (cloudFolder.isDirectory() && cloudFolder != localPresetFolder())
+        if (cloudFolder != localPresetFolder() && cloudFolderAvailable (cloudFolder))
             for (const auto& name : presetNamesIn (cloudFolder))
                 names.insert (name);
         else

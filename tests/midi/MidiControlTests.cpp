@@ -45,3 +45,22 @@ TEST_F (MidiControlAlone, KeptSettingsReturnAfterARestoreAndInTheirPreferences)
     EXPECT_EQ (midi.midiReceiveFromDAW, 0);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 2);
 }
+
+TEST_F (MidiControlAlone, OnlySettingsTheSettingsPageOffersAreStored)
+{
+    midi.setMidiProgChangeMode (1);
+    midi.setMidiChannel (3);
+    midi.setMidiCCReceiveMode (1);
+
+    // A state record may carry any number; the instance uses it but does not store it.
+    for (const auto [mode, channel] : { std::pair { 7, 16 }, std::pair { -3, -2 } })
+    {
+        midi.setMidiProgChangeMode (mode);
+        midi.setMidiChannel (channel);
+        midi.setMidiCCReceiveMode (mode);
+        EXPECT_EQ (midi.midiProgChangeMode, mode);
+    }
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiProgChangeMode"), 1);
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiChannel"), 3);
+    EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiCCReceiveMode"), 1);
+}
