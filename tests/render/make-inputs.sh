@@ -87,6 +87,8 @@ printf 'just some text, no audio\n' > "$out/text.wav"
 { fmt 1 0 48000 16 2; chunk data 9600; } | wav no-channels.wav
 { comm 2 2147483648 16 48000; ssnd 19200; } | aiff frames-80000000.aiff AIFF
 { comm 2 4294967295 16 48000; ssnd 19200; } | aiff frames-ffffffff.aiff AIFF
+# A rate of 2^100 Hz, beyond every integer.
+{ printf COMM; be32 18; be16 1; be32 4800; be16 16; be16 $((16383 + 100)); be32 2147483648; be32 0; ssnd 9600; } | aiff rate-2e100.aiff AIFF
 { comm 2 4800 16 48000; printf SSND; be32 19208; be32 0; be32 0; zeros 10000; } | aiff cut-short.aiff AIFF 19246
 { comm 2 4800 16 48000; } | aiff no-sound.aiff AIFF
 { comm 1 4800 64 48000 fl64; ssnd 38400; } | aiff float64.aifc AIFC

@@ -10,6 +10,7 @@
 // chunk headers, so it is quick whatever the sizes say.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
 #include <optional>
 
 namespace AudioFiles
@@ -210,6 +211,12 @@ inline double extendedToDouble (const juce::uint8* p)
     return (p[0] & 0x80) != 0 ? -value : value;
 }
 
+// A rate for a message, in whole Hz; an AIFF rate can lie beyond every integer.
+inline juce::String rateText (double rate)
+{
+    return std::abs (rate) < 1.0e18 ? juce::String ((juce::int64) rate) : juce::String (rate);
+}
+
 inline juce::String inspectAiff (Bytes& bytes, Info& info)
 {
     info.isAiff = true;
@@ -323,7 +330,7 @@ inline std::optional<Info> inspect (const juce::File& file, juce::String& proble
         problem = "is not a WAV or AIFF file";
 
     if (problem.isEmpty() && (info.sampleRate < kLowestRate || info.sampleRate > kHighestRate))
-        problem = "has a sample rate of " + juce::String ((juce::int64) info.sampleRate) + " Hz; " + juce::String (kLowestRate)
+        problem = "has a sample rate of " + detail::rateText (info.sampleRate) + " Hz; " + juce::String (kLowestRate)
                   + " to " + juce::String (kHighestRate) + " Hz are supported";
     if (problem.isEmpty() && info.frames == 0)
         problem = "holds no audio";
