@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "support/Diagnostics.h"
 
+#include <cmath>
 #include <cstddef>
 
 // The state record: one JSON object, written by getStateInformation and applied by
@@ -169,9 +170,12 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
         setParameterValue (index, value, 0);
     }
 
+    // A weight that is no finite float (1e39 is none) counts as missing: the record
+    // would write it as null, which reads back as 0, a silenced channel.
     if (const auto* weights = record.getProperty ("channel_weights").getArray())
         for (int i = 0; i < juce::jmin (MAX_CHANNELS, weights->size()); ++i)
-            channelWeights[(size_t) i] = (float) (double) weights->getReference (i);
+            if (const auto weight = (float) (double) weights->getReference (i); std::isfinite (weight))
+                channelWeights[(size_t) i] = weight;
 
     presetLibrary.clearModified();
     refreshEditor();

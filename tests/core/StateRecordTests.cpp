@@ -123,6 +123,12 @@ TEST_F (StateRecord, ShortWeightArraysSetOnlyTheirEntries)
 
     restore (record ("\"channel_weights\": 3"));
     EXPECT_EQ (processor->channelWeights[0], 0.5f);
+
+    // Weights beyond a float's range would be written back as null, and read as 0.
+    restore (record ("\"channel_weights\": [1e39, -1e39, 0.125]"));
+    EXPECT_EQ (processor->channelWeights[0], 0.5f);
+    EXPECT_EQ (processor->channelWeights[1], 0.25f);
+    EXPECT_EQ (processor->channelWeights[2], 0.125f);
 }
 
 TEST_F (StateRecord, BrokenRecordsRestoreDefaults)
