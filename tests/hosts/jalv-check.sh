@@ -13,7 +13,9 @@ mkdir -p "$work"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-export JACK_DEFAULT_SERVER="quillfen-test-$$"
+# One fixed name: JACK reclaims a server entry of the same name that a killed run left
+# behind, while leftovers of other names count towards its limit of eight servers.
+export JACK_DEFAULT_SERVER="quillfen-test"
 jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
 jackd_pid=$!
 pids=""
