@@ -19,10 +19,10 @@ esac
 # Parameter changes from other threads, the modulation-source hand-over and resync,
 # the MIDI input and its handlers, the preset list read by host threads, the cloud
 # scanner and the editor beside a running audio thread.
-thread_tests='ModulationHandover.*:ModulationProcessor.*:Chain.TransportStartResetsTheChannelsAndCountsOneResync'
-thread_tests=$thread_tests':MidiReceive.*:MidiSystemInput.*:MidiProgramChange.*:MidiControllerMap.*'
-thread_tests=$thread_tests':PresetPrograms.*:PresetLibraryAlone.*:CloudScanner.*:CloudPresetList.*'
-thread_tests=$thread_tests':ProcessorFixture.EditorComingAndGoingLeavesTheAudioThreadAllocationFree'
+thread_tests='^(ModulationHandover|ModulationProcessor|MidiReceive|MidiSystemInput|MidiProgramChange|MidiControllerMap'
+thread_tests=$thread_tests'|PresetPrograms|PresetLibraryAlone|CloudScanner|CloudPresetList)\.'
+thread_tests=$thread_tests'|^Chain\.TransportStartResetsTheChannelsAndCountsOneResync$'
+thread_tests=$thread_tests'|^ProcessorFixture\.EditorComingAndGoingLeavesTheAudioThreadAllocationFree$'
 
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLFEN_SANITIZE="$kind" \
     -DQUILLFEN_BUILD_BENCHMARKS=OFF -DQUILLFEN_BUILD_MANUAL=OFF >/dev/null
@@ -38,11 +38,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
 
+# Each test runs in a process of its own, as in the normal test run: the process keeps
+# one cloud scanner and one message queue, which a test may leave in any state.
 start=$(date +%s)
 if [ "$kind" = address ]; then
-    "$dir/tests/quillfen_tests"
-    ctest --test-dir "$dir" -R '^render\.' --output-on-failure -j"${JOBS:-$(nproc)}"
+    # Everything built here: the unit tests and the renderer's tests.
+    ctest --test-dir "$dir" -E '^hosts\.|_NOT_BUILT$' --output-on-failure -j"${JOBS:-$(nproc)}"
 else
-    "$dir/tests/quillfen_tests" --gtest_filter="$thread_tests"
+    ctest --test-dir "$dir" -R "$thread_tests" --output-on-failure -j"${JOBS:-$(nproc)}"
 fi
 echo "sanitize.sh $kind: every run passed in $(($(date +%s) - start)) s"

@@ -64,20 +64,47 @@ void emitLater (bool isNotice, const char* format, va_list args)
     slot.state.store (LaterLine::ready, std::memory_order_release);
 }
 
-// The writer thread, shared by all users and stopped when the last one goes.
-std::mutex writerMutex;
-int writerUsers = 0;
-std::thread writerThread;
-std::atomic<bool> writerShouldStop { false };
-
-void runWriter()
+// The writer thread, shared by all users and stopped when the last one goes. A host
+// may exit with a plug-in still alive; the thread is then stopped at exit, since a
+// running std::thread destroyed with the program ends it in std::terminate. Made on
+// first use, so it outlives every user made before it.
+struct Writer
 {
-    while (! writerShouldStop.load())
+    std::mutex mutex;
+    int users = 0;
+    std::thread thread;
+    std::atomic<bool> shouldStop { false };
+
+    ~Writer() { stop(); }
+
+    void start()
     {
-        writePendingLines();
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        shouldStop = false;
+        thread = std::thread ([this] { run(); });
     }
-    writePendingLines();
+
+    void stop()
+    {
+        shouldStop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run()
+    {
+        while (! shouldStop.load())
+        {
+            writePendingLines();
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        writePendingLines();
+    }
+};
+
+Writer& writer()
+{
+    static Writer theWriter;
+    return theWriter;
 }
 } // namespace
 
@@ -101,22 +128,18 @@ void writePendingLines()
 
 LaterLinesWriter::LaterLinesWriter()
 {
-    std::lock_guard<std::mutex> lock (writerMutex);
-    if (writerUsers++ == 0)
-    {
-        writerShouldStop = false;
-        writerThread = std::thread (runWriter);
-    }
+    auto& shared = writer();
+    std::lock_guard<std::mutex> lock (shared.mutex);
+    if (shared.users++ == 0)
+        shared.start();
 }
 
 LaterLinesWriter::~LaterLinesWriter()
 {
-    std::lock_guard<std::mutex> lock (writerMutex);
-    if (--writerUsers == 0)
-    {
-        writerShouldStop = true;
-        writerThread.join();
-    }
+    auto& shared = writer();
+    std::lock_guard<std::mutex> lock (shared.mutex);
+    if (--shared.users == 0)
+        shared.stop();
 }
 
 void printLater (const char* format, ...)

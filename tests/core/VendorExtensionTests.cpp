@@ -182,7 +182,8 @@ TEST_F (VendorExtension, LongNamesUseTheLengthFormsHostsExpect)
         const std::vector<std::uint8_t> header (bytes.begin() + (long) at + 5, bytes.begin() + (long) (at + 5 + c.header.size()));
         EXPECT_EQ (header, c.header) << c.length;
 
-        const auto entries = decodeMap (msgpack::unpack (bytes.data(), bytes.size()).get());
+        const auto decoded = msgpack::unpack (bytes.data(), bytes.size()); // owns what entries point into
+        const auto entries = decodeMap (decoded.get());
         EXPECT_EQ (entries[4].second.as<std::string>().size(), c.length) << c.length;
     }
 }

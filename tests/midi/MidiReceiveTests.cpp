@@ -47,7 +47,9 @@ TEST_F (MidiReceive, HostEventsOfOneByteReadZeroDataBytes)
     midi.addEvent (&start, 1, 0);
     processor->getMidiControl().handleHostMidi (midi);
     pump();
-    EXPECT_EQ (capture.printed(), std::vector<std::string> { "Quillfen received Midi : f0  on chan 10  0  0 \n" });
+    // The only MIDI line; the instance's own start-up lines may arrive meanwhile.
+    EXPECT_EQ (countContaining (capture.printed(), "Quillfen received Midi"), 1);
+    EXPECT_EQ (countContaining (capture.printed(), "Quillfen received Midi : f0  on chan 10  0  0 \n"), 1);
 }
 
 TEST_F (MidiReceive, HostPathNeitherAllocatesNorWaitsForTheHandlers)

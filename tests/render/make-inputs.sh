@@ -48,6 +48,10 @@ comm() {
 }
 # ssnd BYTES: a sound data chunk holding BYTES of silence
 ssnd() { printf SSND; be32 $(($1 + 8)); be32 0; be32 0; zeros "$1"; }
+# comt COUNT: a comment chunk that says it holds COUNT notes and holds one, "hi"
+comt() { printf COMT; be32 12; be16 "$1"; be32 0; be16 0; be16 2; printf hi; }
+# mark COUNT: a marker chunk that says it holds COUNT markers and holds one, "abc"
+mark() { printf MARK; be32 12; be16 "$1"; be16 1; be32 0; byte 3; printf abc; }
 # aiff NAME TYPE [FORM_SIZE]: the chunks from standard input under a FORM header.
 aiff() {
     cat > "$out/.body"
@@ -62,6 +66,7 @@ aiff() {
 { fmtx 2 48000 24 1; chunk data 28800; } | wav extensible24.wav
 { comm 2 4800 16 48000; ssnd 19200; } | aiff pcm16.aiff AIFF
 { comm 1 4800 32 48000 fl32; ssnd 19200; } | aiff float32.aifc AIFC
+{ comt 1; mark 1; comm 2 4800 16 48000; ssnd 19200; } | aiff notes-and-markers.aiff AIFF
 { fmt 1 16 48000 16; chunk data 153600; } | wav sixteen-channels.wav
 { fmt 1 16 768000 16; chunk data 32; } | wav sixteen-channels-768k.wav
 
@@ -92,6 +97,8 @@ printf 'just some text, no audio\n' > "$out/text.wav"
 { comm 2 4800 16 48000; printf SSND; be32 19208; be32 0; be32 0; zeros 10000; } | aiff cut-short.aiff AIFF 19246
 { comm 2 4800 16 48000; } | aiff no-sound.aiff AIFF
 { comm 1 4800 64 48000 fl64; ssnd 38400; } | aiff float64.aifc AIFC
+{ comt 40000; comm 2 4800 16 48000; ssnd 19200; } | aiff comment-count-lies.aiff AIFF
+{ comm 2 4800 16 48000; mark 300; ssnd 19200; } | aiff marker-count-lies.aiff AIFF
 { comm 1 4800 16 48000 alaw; ssnd 4800; } | aiff alaw.aifc AIFC
 { comm 1 4800 16 48000 ulaw; ssnd 4800; } | aiff ulaw.aifc AIFC
 

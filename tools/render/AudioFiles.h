@@ -217,6 +217,29 @@ inline juce::String rateText (double rate)
     return std::abs (rate) < 1.0e18 ? juce::String ((juce::int64) rate) : juce::String (rate);
 }
 
+// Whether an AIFF 'MARK' or 'COMT' chunk's entries fit inside it. The framework's
+// reader walks the count its first two bytes give, reading on past the chunk's end, so
+// a count that lies costs it tens of thousands of reads of up to 64 KB each.
+inline bool entriesFit (Bytes& bytes, juce::int64 body, juce::int64 size, bool isComment)
+{
+    juce::uint8 count[2];
+    if (size < 2 || ! bytes.read (body, count, 2))
+        return false;
+    const int headerBytes = isComment ? 8 : 7; // time stamp, id, text length | id, position, text length
+    juce::int64 position = body + 2;
+    for (auto entries = be (count, 2); entries > 0; --entries)
+    {
+        juce::uint8 header[8];
+        if (position + headerBytes > body + size || ! bytes.read (position, header, headerBytes))
+            return false;
+        // A comment's text is padded to an even length; a marker's Pascal string is
+        // padded so that it and its length byte make an even count.
+        const juce::int64 text = isComment ? be (header + 6, 2) : header[6];
+        position += headerBytes + text + (isComment ? (text & 1) : 1 - (text & 1));
+    }
+    return position <= body + size;
+}
+
 inline juce::String inspectAiff (Bytes& bytes, Info& info)
 {
     info.isAiff = true;
@@ -254,6 +277,10 @@ inline juce::String inspectAiff (Bytes& bytes, Info& info)
             info.sampleRate = extendedToDouble (comm + 8);
             if (hasCompression)
                 compression = chunkId (comm + 18);
+        }
+        else if ((isId (chunk, "MARK") || isId (chunk, "COMT")) && ! entriesFit (bytes, body, size, isId (chunk, "COMT")))
+        {
+            return "has a '" + chunkId (chunk) + "' chunk whose entries run past its " + juce::String (size) + " bytes";
         }
         else if (isId (chunk, "SSND"))
         {
