@@ -99,6 +99,8 @@ printf 'just some text, no audio\n' > "$out/text.wav"
 { comm 1 4800 64 48000 fl64; ssnd 38400; } | aiff float64.aifc AIFC
 { comt 40000; comm 2 4800 16 48000; ssnd 19200; } | aiff comment-count-lies.aiff AIFF
 { comm 2 4800 16 48000; mark 300; ssnd 19200; } | aiff marker-count-lies.aiff AIFF
+# A comment chunk whose header starts 2 bytes before the end of the FORM chunk.
+{ comm 2 4800 16 48000; ssnd 19200; printf COMT; be32 3071; printf '\377\377'; zeros 3069; } | aiff past-form-end.aiff AIFF 19248
 { comm 1 4800 16 48000 alaw; ssnd 4800; } | aiff alaw.aifc AIFC
 { comm 1 4800 16 48000 ulaw; ssnd 4800; } | aiff ulaw.aifc AIFC
 

@@ -255,14 +255,19 @@ inline juce::String inspectAiff (Bytes& bytes, Info& info)
     juce::int64 declaredFrames = 0, soundBytes = 0;
     juce::String compression = "NONE";
 
-    for (juce::int64 position = 12; position + 8 <= end;)
+    // Walked as the framework's reader walks it: a chunk starts wherever the last one
+    // ended short of the FORM chunk's end, even if its header reaches past that end.
+    for (juce::int64 position = 12; position < end;)
     {
         juce::uint8 chunk[8];
-        bytes.read (position, chunk, 8);
+        if (! bytes.read (position, chunk, 8))
+            return "is cut short: it ends inside a chunk header";
         const juce::int64 size = be (chunk + 4, 4);
         const auto body = position + 8;
-        if (body + size > end)
+        if (body + size > fileSize)
             return cutShort (chunkId (chunk), size);
+        if (body + size > end)
+            return "has a '" + chunkId (chunk) + "' chunk of " + juce::String (size) + " bytes that runs past the end of its FORM chunk";
 
         if (isId (chunk, "COMM"))
         {
