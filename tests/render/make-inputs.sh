@@ -67,6 +67,8 @@ aiff() {
 { comm 2 4800 16 48000; ssnd 19200; } | aiff pcm16.aiff AIFF
 { comm 1 4800 32 48000 fl32; ssnd 19200; } | aiff float32.aifc AIFC
 { comt 1; mark 1; comm 2 4800 16 48000; ssnd 19200; } | aiff notes-and-markers.aiff AIFF
+# An XML chunk cut off inside a character; the audio is read without it.
+{ fmt 1 1 48000 16; printf iXML; le32 4; printf '<\261L\375'; chunk data 9600; } | wav broken-xml.wav
 { fmt 1 16 48000 16; chunk data 153600; } | wav sixteen-channels.wav
 { fmt 1 16 768000 16; chunk data 32; } | wav sixteen-channels-768k.wav
 

@@ -10,8 +10,10 @@
 // chunk headers, so it is quick whatever the sizes say.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace AudioFiles
 {
@@ -28,6 +30,9 @@ struct Info
     // The data size was larger than the whole file, as recorders write while they are
     // still recording; frames counts what is there up to the end of the file.
     bool readsToEndOfFile = false;
+    // Where the IDs of the chunks that carry no audio format or data (text, markers,
+    // XML and the like) start, in file order.
+    std::vector<juce::int64> otherChunks;
 };
 
 namespace detail
@@ -108,10 +113,13 @@ inline juce::String inspectWav (Bytes& bytes, Info& info)
     juce::int64 dataBytes = 0, rf64DataSize = -1;
     int blockAlign = 0;
 
-    for (juce::int64 position = 12; position + 8 <= end && ! info.readsToEndOfFile;)
+    // Walked as the framework's reader walks it: a chunk starts wherever the last one
+    // ended short of the end, even if its header reaches past that end.
+    for (juce::int64 position = 12; position < end && ! info.readsToEndOfFile;)
     {
         juce::uint8 chunk[8];
-        bytes.read (position, chunk, 8);
+        if (! bytes.read (position, chunk, 8))
+            break; // the file ends inside a header, and so does the framework's walk
         const auto id = chunkId (chunk);
         juce::int64 size = le (chunk + 4, 4);
         const auto body = position + 8;
@@ -179,6 +187,10 @@ inline juce::String inspectWav (Bytes& bytes, Info& info)
                         name = text;
                 return notSupported (name);
             }
+        }
+        else
+        {
+            info.otherChunks.push_back (position);
         }
         position = body + size + (size & 1);
     }
@@ -261,7 +273,7 @@ inline juce::String inspectAiff (Bytes& bytes, Info& info)
     {
         juce::uint8 chunk[8];
         if (! bytes.read (position, chunk, 8))
-            return "is cut short: it ends inside a chunk header";
+            break; // the file ends inside a header, and so does the framework's walk
         const juce::int64 size = be (chunk + 4, 4);
         const auto body = position + 8;
         if (body + size > fileSize)
@@ -294,6 +306,10 @@ inline juce::String inspectAiff (Bytes& bytes, Info& info)
                 return "has a sound data chunk ('SSND') too short for its header";
             hasSound = true;
             soundBytes = size - 8 - be (ssnd, 4);
+        }
+        else
+        {
+            info.otherChunks.push_back (position);
         }
         position = body + size + (size & 1);
     }
@@ -371,6 +387,42 @@ inline std::optional<Info> inspect (const juce::File& file, juce::String& proble
     return info;
 }
 
+namespace detail
+{
+// The file as the framework's reader gets it: every chunk that carries no audio format or
+// data is renamed "JUNK", a chunk readers skip. The render needs none of them, and the
+// framework's parsers of their contents (XML, text, markers) trust them: a broken
+// 'iXML' chunk makes its XML reader read past the end of its buffer.
+class AudioChunksOnly : public juce::InputStream
+{
+public:
+    AudioChunksOnly (const juce::File& file, const std::vector<juce::int64>& otherChunks)
+        : source (file), hidden (otherChunks) {}
+
+    bool openedOk() const { return source.openedOk(); }
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition (juce::int64 position) override { return source.setPosition (position); }
+
+    int read (void* destination, int bytes) override
+    {
+        const auto start = source.getPosition();
+        const int got = source.read (destination, bytes);
+        auto* out = static_cast<char*> (destination);
+        // The renamed IDs that overlap [start, start + got), found by binary search.
+        for (auto id = std::lower_bound (hidden.begin(), hidden.end(), start - 3); id != hidden.end() && *id < start + got; ++id)
+            for (juce::int64 i = juce::jmax (*id, start); i < juce::jmin (*id + 4, start + got); ++i)
+                out[i - start] = "JUNK"[i - *id];
+        return got;
+    }
+
+private:
+    juce::FileInputStream source;
+    const std::vector<juce::int64>& hidden;
+};
+} // namespace detail
+
 // Reads the first frames of a file that inspect passed; returns an empty buffer if the
 // framework's reader sees the file differently from the check.
 inline juce::AudioBuffer<float> read (const juce::File& file, const Info& info, int frames)
@@ -380,7 +432,10 @@ inline juce::AudioBuffer<float> read (const juce::File& file, const Info& info, 
         format = std::make_unique<juce::AiffAudioFormat>();
     else
         format = std::make_unique<juce::WavAudioFormat>();
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (file.createInputStream().release(), true));
+    auto stream = std::make_unique<detail::AudioChunksOnly> (file, info.otherChunks);
+    if (! stream->openedOk())
+        return {};
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
     if (reader == nullptr || (int) reader->numChannels != info.channels || (int) reader->bitsPerSample != info.bitsPerSample
         || reader->lengthInSamples < frames)
         return {};
