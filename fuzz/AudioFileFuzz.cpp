@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    FILE* file = std::fopen (input.getFullPathName().toRawUTF8(), "wb");
-    if (file == nullptr || std::fwrite (data, 1, size, file) != size || std::fclose (file) != 0)
-        std::abort();
+    FuzzSupport::writeFile (input, data, size);
 
     juce::String problem;
     const auto info = AudioFiles::inspect (input, problem);

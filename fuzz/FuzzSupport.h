@@ -49,6 +49,14 @@ inline juce::File startInTemporaryHome()
     return juce::File (home);
 }
 
+// Writes a target's input bytes into a file as they are, an empty input too.
+inline void writeFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    FILE* out = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+    if (out == nullptr || std::fwrite (data, 1, size, out) != size || std::fclose (out) != 0)
+        std::abort();
+}
+
 // Runs what the processor handed to the message thread, without waiting for more.
 inline void runPendingMessages()
 {

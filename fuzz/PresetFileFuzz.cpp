@@ -8,14 +8,6 @@ namespace
 {
 QuillfenAudioProcessor* processor = nullptr;
 juce::File home, presetFile;
-
-// Writes the bytes as they are, an empty file too.
-void writePresetFile (const std::uint8_t* data, std::size_t size)
-{
-    FILE* file = std::fopen (presetFile.getFullPathName().toRawUTF8(), "wb");
-    if (file == nullptr || std::fwrite (data, 1, size, file) != size || std::fclose (file) != 0)
-        std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -34,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    writePresetFile (data, size);
+    FuzzSupport::writeFile (presetFile, data, size);
     if (processor->loadUserPreset ("Fuzzed", 0) != 0)
         std::abort();
     FuzzSupport::runPendingMessages();

@@ -10,7 +10,8 @@ packages="build-essential cmake pkg-config git
   libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
   lv2-dev lilv-utils
   groff img2pdf
-  ardour jalv jackd2 sox"
+  ardour jalv jackd2 sox
+  clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

@@ -1,3 +1,4 @@
+#include "demo/DemoAudio.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -29,54 +30,6 @@ std::vector<std::string> factoryPresetPaths()
     for (const auto& file : files)
         paths.push_back (file.getFullPathName().toStdString());
     return paths;
-}
-
-// The renderer's demo: eight seconds of plucked, slightly detuned chords over a bass
-// line at 120 BPM. Each partial is a rotating phasor rather than a sine per sample,
-// which keeps it quick to make.
-juce::AudioBuffer<float> demo()
-{
-    constexpr double beat = 0.5;
-    const int barLength = (int) (4 * beat * sampleRate);
-    const int chords[4][3] = { { 57, 60, 64 }, { 53, 57, 60 }, { 48, 52, 55 }, { 55, 59, 62 } };
-    const auto hz = [] (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); };
-    const auto twoPi = juce::MathConstants<double>::twoPi;
-
-    juce::AudioBuffer<float> audio (2, 4 * barLength);
-    std::vector<double> chord ((size_t) barLength);
-    for (int bar = 0; bar < 4; ++bar)
-    {
-        const int first = bar * barLength;
-        for (int c = 0; c < 2; ++c)
-        {
-            std::fill (chord.begin(), chord.end(), 0.0);
-            for (int note : chords[bar])
-                for (int h = 1; h <= 10 && hz (note) * h <= 16000.0; ++h)
-                {
-                    const double f = hz (note) * h * (c == 0 ? 0.999 : 1.001);
-                    const double start = twoPi * f * first / sampleRate, step = twoPi * f / sampleRate;
-                    const double amp = 0.05 / h, cosStep = std::cos (step), sinStep = std::sin (step);
-                    double re = amp * std::cos (start), im = amp * std::sin (start);
-                    for (auto& sum : chord)
-                    {
-                        sum += im;
-                        const double next = re * cosStep - im * sinStep;
-                        im = re * sinStep + im * cosStep;
-                        re = next;
-                    }
-                }
-
-            const double bassHz = hz (chords[bar][0] - 24);
-            for (int i = 0; i < barLength; ++i)
-            {
-                const double t = (first + i) / sampleRate;
-                const double sinceBeat = std::fmod (t, beat);
-                const double bass = 0.25 * std::exp (-sinceBeat * 3.0) * std::sin (twoPi * bassHz * t);
-                audio.setSample (c, first + i, (float) (std::exp (-sinceBeat * 5.0) * chord[(size_t) i] + bass));
-            }
-        }
-    }
-    return audio;
 }
 
 // One second of a stereo sine at -6 dBFS.
@@ -153,7 +106,7 @@ TEST_P (FactoryPresetLevels, NothingClipsForASineAtMinus6DbfsOrTheDemo)
     for (int hz : { 100, 200, 440, 1000, 3000 })
         EXPECT_EQ (render (sine (hz), true), Clips {}) << hz << " Hz";
 
-    static const auto demoInput = demo();
+    static const auto demoInput = makeDemo ((int) (kDemoSeconds * kDemoRate));
     EXPECT_EQ (render (demoInput, false), Clips {}) << "the demo";
 }
 

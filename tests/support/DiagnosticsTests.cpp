@@ -6,7 +6,7 @@
 #include <new>
 
 // A host may exit while a plug-in instance (and with it the writer of real-time lines)
-// is still alive; the process must still end normally, with the waiting lines written.
+// is still alive; the process must still end normally.
 TEST (DiagnosticsDeathTest, ExitWithTheLineWriterStillRunningEndsNormally)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
