@@ -19,6 +19,10 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+// The entry points libFuzzer calls; every target defines both.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 // What every fuzz target shares: a temporary home for the whole run, so that nothing
 // reaches the user's preferences or presets, JUCE's initialiser, and a prepared
 // processor with a check of its output.

@@ -142,10 +142,10 @@ const QuillfenAudioProcessor::BookkeepingLines QuillfenAudioProcessor::processLi
 QuillfenAudioProcessor::HostPosition QuillfenAudioProcessor::readHostPosition()
 {
     HostPosition host;
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
         host.hasPlayHead = true;
-        if (auto position = playHead->getPosition())
+        if (auto position = hostPlayHead->getPosition())
         {
             host.playing = position->getIsPlaying();
             host.bpm = position->getBpm().orFallback (host.bpm);

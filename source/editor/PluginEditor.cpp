@@ -11,16 +11,16 @@ constexpr int minimumSize = 40, maximumWidth = 1600;
 } // namespace
 
 QuillfenAudioProcessorEditor::QuillfenAudioProcessorEditor (QuillfenAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), quillfenProcessor (p)
 {
     setResizable (true, true);
-    controlPanel = std::make_unique<ControlPanel> (processor);
+    controlPanel = std::make_unique<ControlPanel> (quillfenProcessor);
     addAndMakeVisible (*controlPanel);
     baseWidth = controlPanel->getWidth();
     baseHeight = controlPanel->getHeight();
 
     // A remembered size above the page's natural one is not restored.
-    const int w = processor.pluginResizedW, h = processor.pluginResizedH;
+    const int w = quillfenProcessor.pluginResizedW, h = quillfenProcessor.pluginResizedH;
     const bool remembered = w > minimumSize && w <= baseWidth && h > minimumSize && h <= baseHeight;
     setSize (remembered ? w : baseWidth, remembered ? h : baseHeight);
     setResizeLimits (minimumSize, minimumSize, maximumWidth, 2 * baseHeight);
@@ -50,8 +50,8 @@ void QuillfenAudioProcessorEditor::resized()
 
     controlPanel->setBounds ((int) ((width - pageWidth) / 2.0f), (int) ((height - pageHeight) / 2.0f),
                              (int) pageWidth, (int) pageHeight);
-    processor.pluginResizedW = (int) pageWidth;
-    processor.pluginResizedH = (int) pageHeight;
+    quillfenProcessor.pluginResizedW = (int) pageWidth;
+    quillfenProcessor.pluginResizedH = (int) pageHeight;
 }
 
 void QuillfenAudioProcessorEditor::handleAsyncUpdate()

@@ -21,7 +21,7 @@ public:
     void handleAsyncUpdate() override;
 
 private:
-    QuillfenAudioProcessor& processor;
+    QuillfenAudioProcessor& quillfenProcessor;
     std::unique_ptr<ControlPanel> controlPanel;
     int baseWidth = 0, baseHeight = 0; // the page's natural size
 

@@ -445,7 +445,9 @@ TEST (LfoTrack, TracksStartedTogetherEqualLfosAskedAlone)
                 const float value = tracks[(size_t) k].next (rendered[(size_t) k]);
                 const float expected = asked[(size_t) k].getNextOutSample();
                 if (uses[k] != LfoTrack::Use::lastOnly || i == block - 1)
+                {
                     ASSERT_EQ (value, expected) << "lfo " << k << " block " << b << " sample " << i;
+                }
             }
     }
     for (int k = 0; k < count; ++k)

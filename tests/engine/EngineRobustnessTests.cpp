@@ -109,9 +109,11 @@ TEST_P (EngineRobustness, ANonFiniteInputSampleLeavesNoTrace)
 
         processor->processBlock (block, midi);
         if (b > 12)
+        {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 256; ++i)
                     ASSERT_TRUE (std::isfinite (block.getSample (c, i))) << "block " << b << ", channel " << c;
+        }
     }
 }
 
@@ -150,12 +152,13 @@ TEST_P (EngineRobustness, ExtremeInputsAndSampleRatesGiveFiniteOutput)
 
 INSTANTIATE_TEST_SUITE_P (Routings, EngineRobustness,
                           ::testing::Values (Routings::series, Routings::parallel, Routings::random),
-                          [] (const auto& info)
+                          [] (const auto& routing)
                           {
-                              switch (info.param)
+                              switch (routing.param)
                               {
                                   case Routings::series: return "Series";
                                   case Routings::parallel: return "Parallel";
-                                  default: return "Random";
+                                  case Routings::random: break;
                               }
+                              return "Random";
                           });

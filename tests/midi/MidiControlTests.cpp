@@ -53,7 +53,7 @@ TEST_F (MidiControlAlone, OnlySettingsTheSettingsPageOffersAreStored)
     midi.setMidiCCReceiveMode (1);
 
     // A state record may carry any number; the instance uses it but does not store it.
-    for (const auto [mode, channel] : { std::pair { 7, 16 }, std::pair { -3, -2 } })
+    for (const auto& [mode, channel] : { std::pair { 7, 16 }, std::pair { -3, -2 } })
     {
         midi.setMidiProgChangeMode (mode);
         midi.setMidiChannel (channel);

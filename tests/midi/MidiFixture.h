@@ -9,7 +9,7 @@
 class MidiFixture : public ProcessorFixture
 {
 protected:
-    MidiFixture() { installMidiPlatform (midi); }
+    MidiFixture() { installMidiPlatform (platform); }
     ~MidiFixture() override
     {
         processor.reset();
@@ -21,9 +21,9 @@ protected:
 
     const FakeMidiPlatform::Receiver& onlyPort() const
     {
-        EXPECT_EQ (midi->ports.size(), 1u);
-        return midi->ports.begin()->second;
+        EXPECT_EQ (platform->ports.size(), 1u);
+        return platform->ports.begin()->second;
     }
 
-    std::shared_ptr<FakeMidiPlatform> midi = std::make_shared<FakeMidiPlatform>();
+    std::shared_ptr<FakeMidiPlatform> platform = std::make_shared<FakeMidiPlatform>();
 };
