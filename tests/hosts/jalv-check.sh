@@ -19,10 +19,16 @@ export JACK_DEFAULT_SERVER="quillfen-test"
 jackd --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
 jackd_pid=$!
 pids=""
+# The clients are killed outright: a JACK client's own TERM handler may wait forever
+# for a server that is going away. The server ends on TERM, or is killed after 10 s.
 cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do kill -KILL "$pid" 2>/dev/null || true; done
+    for pid in $pids; do wait "$pid" 2>/dev/null || true; done
     kill "$jackd_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    (sleep 10; kill -KILL "$jackd_pid" 2>/dev/null) > /dev/null 2>&1 &
+    watchdog=$!
+    wait "$jackd_pid" 2>/dev/null || true
+    kill "$watchdog" 2>/dev/null || true
 }
 trap cleanup EXIT INT TERM
 timeout 20 jack_wait -w > /dev/null 2>&1 || fail "the dummy JACK server does not start (see $work/jackd.log)"
@@ -34,8 +40,12 @@ pids="$pids $!"
 # into its main inputs and records two seconds of its outputs beside the click.
 run_plugin() {
     name=$1; shift
-    # jalv reads commands from its standard input and quits at its end.
-    sleep 60 | jalv -x -n "$name" "$@" "$uri" > "$work/$name.log" 2>&1 &
+    # jalv reads commands from its standard input and quits at its end: a silent
+    # writer keeps it running. Both are jobs of their own, so that each can be ended.
+    rm -f "$work/$name.commands" && mkfifo "$work/$name.commands"
+    sleep 60 > "$work/$name.commands" &
+    pids="$pids $!"
+    jalv -x -n "$name" "$@" "$uri" < "$work/$name.commands" > "$work/$name.log" 2>&1 &
     pids="$pids $!"
     for attempt in $(seq 50); do
         jack_lsp 2>/dev/null | grep -q "^$name:" && break
