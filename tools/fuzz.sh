@@ -1,8 +1,8 @@
 #!/bin/sh
 # Usage: tools/fuzz.sh [SECONDS] [TARGET...]
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for SECONDS
-# (default 60), one after the other: state_record, preset_file, midi_packets and
-# audio_file unless TARGETs are named. An input that takes more than a second counts as
+# (default 60), one after the other: state_record, preset_file, render_preset,
+# midi_packets and audio_file unless TARGETs are named. An input that takes more than a second counts as
 # a finding. Each target starts from its seeds in fuzz/corpus (the preset targets also
 # from the factory presets) and keeps what it learns in build-fuzz/corpus; findings land
 # in build-fuzz/findings. JOBS sets the build's parallel jobs (default: all cores).
@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-state_record preset_file midi_packets audio_file}
+targets=${*:-state_record preset_file render_preset midi_packets audio_file}
 dir=build-fuzz
 
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -30,7 +30,7 @@ summary=""
 for target in $targets; do
     seeds=""
     [ -d "fuzz/corpus/$target" ] && seeds=fuzz/corpus/$target
-    case $target in state_record | preset_file) seeds="$seeds resources/presets" ;; esac
+    case $target in state_record | preset_file | render_preset) seeds="$seeds resources/presets" ;; esac
     mkdir -p "$dir/corpus/$target" "$dir/findings/$target"
     log=$dir/findings/$target.log
     echo "== $target, $seconds s"

@@ -140,8 +140,9 @@ public:
     // Waveform changes of the modulation LFOs and resyncs, on their way to the audio thread.
     LfoHandover lfoHandover;
 
-    // Counters the editor polls and clears: transport starts and phase resyncs, and
-    // samples clipped at the phaser feedback, the chorus output and the final output.
+    // Counters that only grow, which the editor's pages poll, each keeping what it saw last:
+    // transport starts and phase resyncs, and samples clipped at the phaser feedback, the
+    // chorus output and the final output.
     std::atomic<int> resyncCount { 0 };
     std::atomic<int> phaserClipCount { 0 }, chorusClipCount { 0 }, outputClipCount { 0 };
 

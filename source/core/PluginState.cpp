@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/StateRecordText.h"
 #include "support/Diagnostics.h"
 
 #include <cmath>
@@ -22,41 +23,6 @@ float currentFormOf (int version, int index, const parameter_def& def, float sto
     if (version <= kLastNormalisedVersion && ! keptPlain)
         return def.minValue + (def.maxValue - def.minValue) * stored;
     return stored;
-}
-
-// Records are a few kilobytes, nested two levels. The framework's parser needs
-// minutes for hundreds of thousands of keys and overflows the stack on deep nesting,
-// so anything far outside that shape is refused before parsing.
-constexpr std::size_t kMaxRecordBytes = 1 << 20;
-constexpr int kMaxRecordDepth = 64;
-
-// Whether the JSON text nests arrays and objects at most kMaxRecordDepth deep (text
-// inside strings does not count).
-bool nestsWithinLimit (const char* text, std::size_t length)
-{
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > kMaxRecordDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
 }
 
 // A record's key, or the fallback when it is missing or holds no scalar (null, an
@@ -125,23 +91,16 @@ void QuillfenAudioProcessor::restorePreset (const juce::MemoryBlock& record)
 
 void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::String text;
-    if (data != nullptr && sizeInBytes > 0)
-    {
-        const auto* bytes = static_cast<const char*> (data);
-        const auto length = (size_t) (std::find (bytes, bytes + sizeInBytes, '\0') - bytes);
-        if (length <= kMaxRecordBytes && nestsWithinLimit (bytes, length))
-            text = juce::String::fromUTF8 (bytes, (int) length);
-        else
-            Diagnostics::notice ("Quillfen state record refused (%d bytes; at most %d bytes nested %d levels are read): "
-                                 "restoring the defaults",
-                                 (int) length, (int) kMaxRecordBytes, kMaxRecordDepth);
-    }
+    presetLibrary.stateRestored();
+
+    const auto size = data != nullptr && sizeInBytes > 0 ? (size_t) sizeInBytes : 0;
+    const auto parsed = StateRecordText::parse (static_cast<const char*> (data), size);
+    if (parsed.refusal.isNotEmpty())
+        Diagnostics::notice ("Quillfen state record refused (%s): restoring the defaults", parsed.refusal.toRawUTF8());
 
     // Anything that is not a JSON object restores as a record without keys.
-    const auto parsed = juce::JSON::parse (text);
     const juce::DynamicObject empty;
-    const auto& record = parsed.getDynamicObject() != nullptr ? *parsed.getDynamicObject() : empty;
+    const auto& record = parsed.value.getDynamicObject() != nullptr ? *parsed.value.getDynamicObject() : empty;
 
     const int version = (int) valueOr (record, "version", 0);
 

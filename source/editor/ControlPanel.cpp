@@ -236,7 +236,12 @@ const std::vector<ControlPanel::LfoRow>& ControlPanel::lfoTable()
 }
 
 //==============================================================================
-ControlPanel::ControlPanel (QuillfenAudioProcessor& p) : processor (p)
+ControlPanel::ControlPanel (QuillfenAudioProcessor& p)
+    : processor (p),
+      resyncs (p.resyncCount),
+      phaserClips (p.phaserClipCount),
+      chorusClips (p.chorusClipCount),
+      outputClips (p.outputClipCount)
 {
     createControls();
     setLookAndFeel (&panelLookAndFeel);
@@ -328,6 +333,12 @@ void ControlPanel::createControls()
     };
     setUpBox (presetBox, "presetBox");
     presetBox->setTextWhenNothingSelected ("Presets");
+    // Other instances save, copy and remove presets in the same folders.
+    presetBox->beforePopup = [this]
+    {
+        processor.getPresetLibrary().scanPresetFolders();
+        updateUserPresets();
+    };
     for (const auto& row : boxTable())
     {
         setUpBox (this->*row.box, row.id);
@@ -486,7 +497,7 @@ void ControlPanel::update_UI()
 
     dawButton->setToggleState (processor.BPM_From_DAW_Control != 0, juce::dontSendNotification);
     for (const auto& row : toggleTable())
-        (this->*row.toggle)->setToggleState ((int) value (row.param) != 0, juce::dontSendNotification);
+        (this->*row.toggle)->setToggleState (isSwitchOn (value (row.param)), juce::dontSendNotification);
 
     const int phaserDest = rounded (ParamIndex::Phaser_OutDest), chorusDest = rounded (ParamIndex::Chorus_OutDest),
               wahDest = rounded (ParamIndex::Wah_OutDest);
@@ -592,6 +603,7 @@ void ControlPanel::updateUserPresets()
                                                                               : name) + " *");
     }
     presetBox->setSelectedId (selected, juce::dontSendNotification);
+    presetBox->resized(); // its text's font fits the new items
 
     const auto madeBy = library.getPresetTexts().madeBy;
     presetStatusLabel->setText (presetProblem.isNotEmpty() ? presetProblem
@@ -643,6 +655,10 @@ bool ControlPanel::hasUnlistedFactoryPresets (const std::set<juce::String>& list
 void ControlPanel::runPresetCommand (int id)
 {
     auto& library = processor.getPresetLibrary();
+    // The chosen item names a preset of the list the menu showed; the folders are read
+    // again before the command, as other instances may have changed them since.
+    const auto chosenPreset = nameAt (library.getUserPresets(), id - firstPresetId);
+    library.scanPresetFolders();
     presetProblem = {};
     switch (id)
     {
@@ -667,13 +683,11 @@ void ControlPanel::runPresetCommand (int id)
             processor.copyFactoryPresets();
             break;
         default:
-            if (processor.loadUserPreset (nameAt (library.getUserPresets(), id - firstPresetId), 0) != 0)
+            if (chosenPreset.isNotEmpty()
+                && (library.getUserPresetIndx (chosenPreset) < 0 || processor.loadUserPreset (chosenPreset, 0) != 0))
                 presetProblem = sNotLoaded;
             break;
     }
-    // A file that vanished or could not be removed leaves the list as the folders have it.
-    if (presetProblem.isNotEmpty())
-        library.scanPresetFolders();
     updateUserPresets();
 }
 
@@ -684,8 +698,10 @@ void ControlPanel::openTextEditPanel()
     if (const int current = library.getCurrentPresetIndex(); current >= 0)
     {
         const auto texts = library.getPresetTexts();
-        const auto shown = presetBox->getItemText (presetBox->indexOfItemId (firstPresetId + current));
-        proposal = TextEditPanel::Proposal { shown + "+", texts.madeBy, texts.comment };
+        // A changed preset's item carries the change marks, which belong to no name.
+        const auto base = library.isPresetModified() ? texts.name
+                                                     : presetBox->getItemText (presetBox->indexOfItemId (firstPresetId + current));
+        proposal = TextEditPanel::Proposal { base + "+", texts.madeBy, texts.comment };
     }
     textEditPanel->open (proposal, library.isCloudEnabled());
 }
@@ -867,7 +883,7 @@ void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 void ControlPanel::timerCallback()
 {
     // After a transport start or RESET LFO's every LED restarts lit, in step with its LFO.
-    if (processor.resyncCount.exchange (0) != 0)
+    if (resyncs.moved())
     {
         bpmBlinkCountdown = 0;
         bpmLed->setLedState (BlinkingLed::ledOff);
@@ -886,10 +902,10 @@ void ControlPanel::timerCallback()
         (this->*row.rateLed)->blinkTick (this->*row.blinkCountdown, rate > 0.0f ? 1000.0f / rate * 0.5f : 500000.0f, timerIntervalMs);
     }
 
-    for (const auto& [counter, led] : { std::pair { &processor.phaserClipCount, phaserClipLed.get() },
-                                        std::pair { &processor.chorusClipCount, chorusClipLed.get() },
-                                        std::pair { &processor.outputClipCount, outputClipLed.get() } })
-        led->setLedState (counter->exchange (0) != 0 ? BlinkingLed::ledOn : BlinkingLed::ledOff);
+    for (const auto& [clips, led] : { std::pair { &phaserClips, phaserClipLed.get() },
+                                      std::pair { &chorusClips, chorusClipLed.get() },
+                                      std::pair { &outputClips, outputClipLed.get() } })
+        led->setLedState (clips->moved() ? BlinkingLed::ledOn : BlinkingLed::ledOff);
 }
 
 bool ControlPanel::keyPressed (const juce::KeyPress& key)

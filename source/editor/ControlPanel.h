@@ -2,6 +2,7 @@
 
 #include "editor/BlinkingLed.h"
 #include "editor/ComboBox_IgnoreKeys.h"
+#include "editor/CounterWatch.h"
 #include "editor/ImgSlider.h"
 #include "editor/QuillLNF.h"
 #include "editor/pages/AdvPanel1.h"
@@ -145,6 +146,7 @@ private:
                              juce::String comment);
 
     QuillfenAudioProcessor& processor;
+    CounterWatch resyncs, phaserClips, chorusClips, outputClips;
 
     QuillLNF_Magenta panelLookAndFeel;
     ForcePopupsInParentWindow wahLookAndFeel;

@@ -63,7 +63,7 @@ PhaserChannel PhaserUnit::setupChannel (channelComprStateT& state, const Paramet
     setEffectLfoShape (state.phaserQLfo, setup.waves[1], slew);
 
     const float amount = p[ParamIndex::Phaser_Am] / 100.0f;
-    state.phaserAmount.setTargetValue (p[ParamIndex::Phaser_Phase] > 0.5f ? -amount : amount);
+    state.phaserAmount.setTargetValue (isSwitchOn (p[ParamIndex::Phaser_Phase]) ? -amount : amount);
     state.phaserFeedback.setTargetValue (p[ParamIndex::Phaser_FeedbackAm] / 100.0f);
     return channel;
 }

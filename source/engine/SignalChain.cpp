@@ -333,7 +333,7 @@ void SignalChain::realignStereoDeltas (const ParameterSnapshot& p, int numInputs
 SignalChain::ChannelPlan SignalChain::planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept
 {
     ChannelPlan plan;
-    const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
+    const bool trueStereo = isSwitchOn (p[ParamIndex::TrueStereo]);
     const int nIn = block.numInputs;
     const int nOut = block.numOutputs;
 
@@ -367,13 +367,13 @@ void SignalChain::requestSwitches (const ParameterSnapshot& p, int numChannels) 
 {
     bool anyOn = false;
     for (const auto& effect : effectParameters)
-        anyOn = anyOn || p[effect.on] > 0.5f;
+        anyOn = anyOn || isSwitchOn (p[effect.on]);
 
     for (int f = 0; f < numChannels; ++f)
     {
         auto& s = states[(size_t) f];
         for (int e = 0; e < numEffects; ++e)
-            requestFade (s.onFade[e], p[effectParameters[e].on] > 0.5f);
+            requestFade (s.onFade[e], isSwitchOn (p[effectParameters[e].on]));
         requestFade (s.bypassFade, ! anyOn);
     }
 }
@@ -398,7 +398,7 @@ SignalChain::BlockSettings SignalChain::makeBlockSettings (const ParameterSnapsh
     b.plan = planChannels (p, block);
     b.mod = ModulationSettings::fromSnapshot (p);
 
-    const bool trueStereo = p[ParamIndex::TrueStereo] > 0.5f;
+    const bool trueStereo = isSwitchOn (p[ParamIndex::TrueStereo]);
     for (int e = 0; e < numEffects; ++e)
     {
         const auto& effect = effectParameters[e];

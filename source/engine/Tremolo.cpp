@@ -35,9 +35,9 @@ TremoloSettings TremoloSettings::fromSnapshot (const ParameterSnapshot& p, float
     const int mode = (int) (p[ParamIndex::Trem_Mode] + 0.5f);
     s.mode = mode == ring ? ring : mode == harmonic ? harmonic : amplitude;
     s.makeupGain = s.mode == harmonic ? harmonicMakeupGain : amplitudeMakeupGain;
-    s.phaseSign = p[ParamIndex::Trem_PhaseInv] > 0.5f ? -1.0f : 1.0f;
+    s.phaseSign = isSwitchOn (p[ParamIndex::Trem_PhaseInv]) ? -1.0f : 1.0f;
     s.threshold = p[ParamIndex::Trem_Thresh];
-    s.gateInverted = p[ParamIndex::Trem_ThreshInv] >= 0.5f;
+    s.gateInverted = isSwitchOn (p[ParamIndex::Trem_ThreshInv]);
     s.sampleRate = sampleRate;
     return s;
 }

@@ -202,7 +202,7 @@ WahSettings WahSettings::fromSnapshot (const ParameterSnapshot& p, float sampleR
     s.source = (int) (p[ParamIndex::Wah_Src] + 0.5f);
     const int mode = (int) (p[ParamIndex::Wah_Mode] + 0.5f);
     s.filter = mode <= 0 ? ladder : mode == 2 ? highPass : bandPass;
-    s.upDown = p[ParamIndex::Wah_UpDown] > 0.5f ? -7.0f : 1.0f;
+    s.upDown = isSwitchOn (p[ParamIndex::Wah_UpDown]) ? -7.0f : 1.0f;
 
     const float root = std::sqrt (p[ParamIndex::Wah_EnvSens]);
     s.sensitivitySpan = (1.0f - root) * 80.0f + root;

@@ -49,6 +49,10 @@ juce::String xgetParameterName (int index);
 // Index of the row with exactly this id, or -1.
 int findParameterIndex (const juce::String& id);
 
+// The one reading of a switch's value, for the engine, the editor and the host texts:
+// hosts and automation may leave a switch anywhere between its ends.
+constexpr bool isSwitchOn (float value) noexcept { return value > 0.5f; }
+
 // Every parameter index by name; the table's rows are keyed by these names, and a
 // compile-time check in ParameterTable.cpp keeps each row at its index.
 namespace ParamIndex

@@ -321,7 +321,7 @@ juce::String valueToText (TextKind kind, float value)
         case K::number3:      return F::strFromValue_3dec (value, 0);
         case K::count:        return juce::String (codeOf (value, false));
         case K::pan:          return panText (value);
-        case K::onOff:        return value > 0.5f ? "On" : "Off";
+        case K::onOff:        return isSwitchOn (value) ? "On" : "Off";
         case K::effectWave:   return morphText (effectWaves(), value);
         case K::mod1Source:   return morphText (modSources (true), value);
         case K::mod2Source:   return morphText (modSources (false), value);

@@ -108,6 +108,22 @@ juce::String nameAt (const std::set<juce::String>& names, int index)
 }
 } // namespace
 
+void DeferredProgramChange::request (int index)
+{
+    pending = (std::uint64_t) restores.load() << 32 | (std::uint32_t) index;
+    triggerAsyncUpdate();
+}
+
+void DeferredProgramChange::handleAsyncUpdate()
+{
+    const auto request = pending.load();
+    if ((std::uint32_t) (request >> 32) != restores.load())
+        return Diagnostics::notice ("Quillfen : program %d chosen before the state was restored, not loaded",
+                                    (int) (std::uint32_t) request);
+    apply ((int) (std::uint32_t) request);
+}
+
+//==============================================================================
 PresetLibrary::PresetLibrary (PluginControl& controlToUse, juce::AudioProcessor::WrapperType wrapperType)
     : control (controlToUse),
       standalone (wrapperType == juce::AudioProcessor::wrapperType_Standalone),
@@ -388,17 +404,11 @@ void PresetLibrary::copyFactoryPresets()
     {
         const auto name = source.getFileNameWithoutExtension();
         const auto destination = presetFile (name);
-        if (name == defaultPresetName || destination == juce::File())
+        if (name == defaultPresetName || destination == juce::File() || destination.exists())
             continue;
 
-        // Replaced in one step, so that a failed copy keeps the listed preset.
         juce::MemoryBlock data;
-        const bool samePath = destination.getFullPathName().equalsIgnoreCase (source.getFullPathName());
-        const bool copied = samePath || (source.loadFileAsData (data) && PresetFiles::replaceAtomically (destination, data));
-
-        if (getUserPresetIndx (name) >= 0)
-            continue;
-        if (! copied)
+        if (! source.loadFileAsData (data) || ! PresetFiles::replaceAtomically (destination, data))
         {
             Diagnostics::notice ("\nQuillfen factory preset file : %s could NOT be created !!!!\n",
                                  destination.getFullPathName().toRawUTF8());
@@ -407,8 +417,7 @@ void PresetLibrary::copyFactoryPresets()
 
         const juce::ScopedLock lock (presetLock);
         userPresets.insert (name);
-        currentUserPreset = name;
-        currentPresetIndex = indexOf (name);
+        currentPresetIndex = indexOf (currentUserPreset);
     }
 }
 
@@ -436,7 +445,10 @@ void PresetLibrary::setCurrentProgram (int index)
         return;
     }
 
-    loadUserPreset (getProgramName (index), 1);
+    const auto name = getProgramName (index);
+    if (name.isEmpty() || name == getPresetTexts().name)
+        return;
+    loadUserPreset (name, 1);
     control.refreshEditor();
 }
 

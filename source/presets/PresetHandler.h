@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,7 +36,9 @@ namespace PresetFiles
 }
 
 // Carries a host's program choice made off the message thread over to it, where
-// every preset operation runs; the last choice wins.
+// every preset operation runs; the last choice wins. A state record restored after
+// the choice voids it: hosts replay programs while they restore a project, and the
+// project's record is what the user saved.
 class DeferredProgramChange : private juce::AsyncUpdater
 {
 public:
@@ -44,17 +47,17 @@ public:
 
     ~DeferredProgramChange() override { cancelPendingUpdate(); }
 
-    void request (int index)
-    {
-        pending = index;
-        triggerAsyncUpdate();
-    }
+    // From any thread.
+    void request (int index);
+    void stateRestored() noexcept { ++restores; }
 
 private:
-    void handleAsyncUpdate() override { apply (pending.load()); }
+    void handleAsyncUpdate() override;
 
     std::function<void (int)> apply;
-    std::atomic<int> pending { 0 };
+    // The index in the low half, the restore count at the request in the high half.
+    std::atomic<std::uint64_t> pending { 0 };
+    std::atomic<std::uint32_t> restores { 0 };
 };
 
 // The preset list and the current preset, as one owner on behalf of a plug-in
@@ -69,7 +72,8 @@ public:
     PresetLibrary (PluginControl& control, juce::AudioProcessor::WrapperType wrapperType);
     ~PresetLibrary();
 
-    // Lists both preset folders; the cloud folder only in a plug-in.
+    // Lists both preset folders; the cloud folder only in a plug-in. Run again before
+    // preset commands, since other instances change the same folders.
     void scanPresetFolders();
     juce::File getPresetDir (int localOnly);
     juce::String getFullPathOfPreset (const juce::String& name);
@@ -89,13 +93,20 @@ public:
     bool saveAsDefault();
     void resetToDefault();
     bool removeCurrentPreset();
+    // Copies the factory presets that have no file of their name yet; an existing file,
+    // perhaps a user's own under a factory name, is never replaced. The current preset
+    // stays what it was.
     void copyFactoryPresets();
 
     // The host's program view: the list in its order.
     int getNumPrograms() const;
     int getCurrentProgram() const;
-    // From any thread; the load itself runs on the message thread.
+    // From any thread; the load itself runs on the message thread. The preset that is
+    // already current is not loaded again: hosts repeat the program of a restored project.
     void setCurrentProgram (int index);
+    // Every restored state record says so, from any thread, so that a host's program
+    // choice still waiting for the message thread does not load over it.
+    void stateRestored() noexcept { deferredProgramChange.stateRestored(); }
     juce::String getProgramName (int index) const;
 
     // The cloud folder: the container lookup, its report and the list rebuild on every change.

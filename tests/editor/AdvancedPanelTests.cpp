@@ -270,24 +270,70 @@ TEST_F (AdvancedPanelTest, LfoLedsChangeOncePerHalfPeriod)
     page.timerCallback();
     EXPECT_EQ (ticksUntilChange (led, 30000), 25001);
 
-    // A resync restarts both LEDs lit; the main page clears the counter.
+    // A resync restarts both LEDs lit.
     processor->ResyncPhases();
     page.timerCallback();
     EXPECT_EQ (led.getLedState(), BlinkingLed::ledOn);
     EXPECT_EQ (control<BlinkingLed> ("lfo2Led").getLedState(), BlinkingLed::ledOn);
-    EXPECT_EQ (processor->resyncCount.load(), 1);
 }
 
 TEST_F (AdvancedPanelTest, ClipLedShowsTheTickAfterClipping)
 {
     auto& led = control<BlinkingLed> ("clipLed");
-    processor->outputClipCount = 3;
+    processor->outputClipCount += 3;
     page.timerCallback();
     EXPECT_EQ (led.getLedState(), BlinkingLed::ledOn);
     EXPECT_EQ (led.getImage(), EditorAssets::led (EditorAssets::LedColour::red, EditorAssets::LedState::lit));
-    EXPECT_EQ (processor->outputClipCount.load(), 0);
     page.timerCallback();
     EXPECT_EQ (led.getLedState(), BlinkingLed::ledOff);
+}
+
+// The two pages' timers tick in turn, in either order: each page sees every clip and
+// every resync, and a steady clip keeps the lights lit on both.
+TEST_F (AdvancedPanelTest, BothPagesSeeEveryClipAndResyncWhicheverTicksFirst)
+{
+    const auto mainLed = [&] (const char* id) { return dynamic_cast<BlinkingLed&> (*panel->findChildWithID (id)).getLedState(); };
+    struct Event { const char* name; std::function<void()> happen; std::vector<std::function<bool()>> lit; };
+    const Event events[] {
+        { "output clip", [&] { ++processor->outputClipCount; },
+          { [&] { return mainLed ("outputClipLed") == BlinkingLed::ledOn; },
+            [&] { return control<BlinkingLed> ("clipLed").getLedState() == BlinkingLed::ledOn; } } },
+        { "phaser clip", [&] { ++processor->phaserClipCount; }, { [&] { return mainLed ("phaserClipLed") == BlinkingLed::ledOn; } } },
+        { "chorus clip", [&] { ++processor->chorusClipCount; }, { [&] { return mainLed ("chorusClipLed") == BlinkingLed::ledOn; } } },
+        // A resync lights every rate LED at once, whatever its blinking did.
+        { "resync", [&] { processor->ResyncPhases(); },
+          { [&] { return mainLed ("phaserRateLed") == BlinkingLed::ledOn; },
+            [&] { return control<BlinkingLed> ("lfo1Led").getLedState() == BlinkingLed::ledOn; } } },
+    };
+    set (ParamIndex::Phaser_Rate, 0.0f); // rate LEDs that stay dark until a resync
+    set (ParamIndex::LFO1Freq, 0.0f);
+
+    for (const bool mainFirst : { true, false })
+        for (const auto& e : events)
+            for (int round = 0; round < 3; ++round)
+            {
+                for (int settle = 0; settle < 2; ++settle)
+                {
+                    panel->timerCallback();
+                    page.timerCallback();
+                }
+                if (e.name != std::string ("resync"))
+                    for (const auto& lit : e.lit)
+                        EXPECT_FALSE (lit()) << e.name << " before it happened";
+                e.happen();
+                if (mainFirst)
+                {
+                    panel->timerCallback();
+                    page.timerCallback();
+                }
+                else
+                {
+                    page.timerCallback();
+                    panel->timerCallback();
+                }
+                for (size_t i = 0; i < e.lit.size(); ++i)
+                    EXPECT_TRUE (e.lit[i]()) << e.name << ", light " << i << (mainFirst ? ", main page first" : ", advanced page first");
+            }
 }
 
 TEST_F (AdvancedPanelTest, BiasedTremoloLightsTheThresholdArcFromTheOtherEnd)
@@ -306,6 +352,40 @@ TEST_F (AdvancedPanelTest, BiasedTremoloLightsTheThresholdArcFromTheOtherEnd)
     EXPECT_EQ (dots().back(), Dot::unlit);
     set (ParamIndex::Trem_ThreshInv, 0.0f);
     EXPECT_EQ (threshold.getName(), "right_is_zero_slider");
+}
+
+// A host or an automation ramp may leave a switch anywhere between its ends: every
+// switch lights exactly when its host text says "On", which is when the engine runs it.
+TEST_F (AdvancedPanelTest, SwitchesLightWhereverTheHostLeavesThem)
+{
+    struct Switch { juce::Component& page; const char* id; int param; };
+    const Switch switches[] {
+        { *panel, "wahOnToggle", ParamIndex::Wah_On }, { *panel, "wahUpToggle", ParamIndex::Wah_UpDown },
+        { *panel, "chorusOnToggle", ParamIndex::Chorus_On }, { *panel, "phaserOnToggle", ParamIndex::Phaser_On },
+        { *panel, "phaserPhaseToggle", ParamIndex::Phaser_Phase }, { *panel, "tremOnToggle", ParamIndex::Trem_On },
+        { *panel, "tremPhaseToggle", ParamIndex::Trem_PhaseInv }, { page, "biasedTremToggle", ParamIndex::Trem_ThreshInv },
+        { page, "trueStereoToggle", ParamIndex::TrueStereo },
+    };
+    struct HostValue { float normalised; bool onForZeroToOne; };
+    const HostValue hostValues[] { { 0.0f, false }, { 0.3f, false }, { 0.5f, false }, { 0.51f, true },
+                                   { 0.7f, true }, { 0.999f, true }, { 1.0f, true } };
+
+    for (const auto& s : switches)
+    {
+        auto* parameter = processor->getParameters()[s.param];
+        for (const auto& v : hostValues)
+        {
+            parameter->setValueNotifyingHost (v.normalised);
+            panel->update_UI();
+            page.update_UI();
+            const auto& toggle = *dynamic_cast<juce::Button*> (s.page.findChildWithID (s.id));
+            const bool textSaysOn = parameter->getText (v.normalised, 16) == "On";
+            EXPECT_EQ (toggle.getToggleState(), textSaysOn) << s.id << " at " << v.normalised;
+            EXPECT_EQ (textSaysOn, isSwitchOn (processor->getParameterValue (s.param))) << s.id << " at " << v.normalised;
+            if (s.param != ParamIndex::TrueStereo) // its range is 0 to 100
+                EXPECT_EQ (toggle.getToggleState(), v.onForZeroToOne) << s.id << " at " << v.normalised;
+        }
+    }
 }
 
 TEST_F (AdvancedPanelTest, ItsChangesReachTheMainPagesDependants)

@@ -224,16 +224,14 @@ TEST_F (PanelFixture, LedsBlinkOncePerHalfPeriod)
     panel->timerCallback();
     for (const char* id : { "bpmLed", "phaserRateLed", "phaserQRateLed", "chorusRateLed", "wahRateLed", "tremRateLed" })
         EXPECT_EQ (led (id).getLedState(), BlinkingLed::ledOn) << id;
-    EXPECT_EQ (processor->resyncCount.load(), 0);
 }
 
 TEST_F (PanelFixture, ClipLedsShowTheTickAfterClipping)
 {
-    processor->outputClipCount = 7;
+    processor->outputClipCount += 7;
     panel->timerCallback();
     EXPECT_EQ (led ("outputClipLed").getLedState(), BlinkingLed::ledOn);
     EXPECT_EQ (led ("phaserClipLed").getLedState(), BlinkingLed::ledOff);
-    EXPECT_EQ (processor->outputClipCount.load(), 0);
     EXPECT_EQ (led ("outputClipLed").getImage(), EditorAssets::led (EditorAssets::LedColour::red, EditorAssets::LedState::lit));
     panel->timerCallback();
     EXPECT_EQ (led ("outputClipLed").getLedState(), BlinkingLed::ledOff);

@@ -121,8 +121,44 @@ TEST_F (PresetMenuTest, CopyFactoryPresetsIsOfferedWhileOneIsMissing)
 
     choose (ControlPanel::copyFactoryId);
     EXPECT_TRUE (presetFile ("Lead").existsAsFile());
-    EXPECT_EQ (menu(), sCommandsWithCurrent + "|7 Bass|8 Lead") << "rebuilt, without the item";
-    EXPECT_EQ (box().getText(), "Lead");
+    EXPECT_EQ (menu(), sCommands + "|7 Bass|8 Lead") << "rebuilt, without the item, nothing made current";
+    EXPECT_EQ (box().getSelectedId(), 0);
+}
+
+// Two instances over the same folders: what one does, the other's menu shows when it
+// opens, and its commands act on the files as they are then.
+TEST_F (PresetMenuTest, EveryInstanceReadsTheFoldersWhenItsMenuOpens)
+{
+    writeFile (factoryDir().getChildFile ("Lead.json"), recordWithGain (2.0f));
+    build ({ "Bass" });
+    auto other = makeProcessor();
+    other->getPresetLibrary().setFactoryPresetDir (factoryDir());
+    ControlPanel otherPanel (*other);
+    auto& otherBox = dynamic_cast<ComboBox_IgnoreKeys&> (*otherPanel.findChildWithID ("presetBox"));
+    const auto openOthersMenu = [&] { otherBox.beforePopup(); return describe (*otherBox.getRootMenu()); };
+    EXPECT_EQ (openOthersMenu(), "6 Copy factory presets|" + sCommands + "|7 Bass");
+
+    choose (ControlPanel::copyFactoryId);
+    processor->setParameterValue (ParamIndex::InGain, 4.0f);
+    ASSERT_TRUE (processor->writeUserPreset ("Mine", nullptr, nullptr));
+    EXPECT_EQ (openOthersMenu(), sCommands + "|7 Bass|8 Lead|9 Mine") << "no copy offered any more";
+
+    // The user edits the copied factory preset in the first instance; the second one,
+    // whose list is older, copies nothing over it.
+    ASSERT_EQ (processor->loadUserPreset ("Lead", 0), 0);
+    processor->setParameterValue (ParamIndex::InGain, 6.0f);
+    choose (ControlPanel::savePresetId);
+    const auto edited = presetFile ("Lead").loadFileAsString();
+    other->copyFactoryPresets();
+    EXPECT_EQ (presetFile ("Lead").loadFileAsString(), edited);
+
+    // A preset the first instance removes is gone from the second one's list before it
+    // can load it.
+    presetFile ("Mine").deleteFile();
+    otherBox.setSelectedId (ControlPanel::firstPresetId + 2, juce::sendNotificationSync); // "Mine" in its older menu
+    EXPECT_EQ (dynamic_cast<juce::Label&> (*otherPanel.findChildWithID ("presetStatusLabel")).getText(),
+               "That preset's file is gone");
+    EXPECT_EQ (describe (*otherBox.getRootMenu()), sCommands + "|7 Bass|8 Lead");
 }
 
 TEST_F (PresetMenuTest, TheAuthorLineNamesWhoMadeThePreset)
@@ -205,10 +241,15 @@ TEST_F (PresetMenuTest, AddPresetProposesTheShownNameWithAPlus)
     EXPECT_EQ (page.commentEditor->getText(), "soft");
     EXPECT_EQ (page.cloudStatusLabel->getText(), "iCloud enabled");
 
-    processor->getPresetLibrary().markModified();
-    panel->updateUserPresets();
-    choose (ControlPanel::addPresetId);
-    EXPECT_EQ (page.nameEditor->getText(), "* Warm *+");
+    // A changed preset's proposal is its whole name, without the change marks.
+    for (const auto& [current, proposed] : { std::pair { "Pads:Warm", "Pads:Warm+" }, std::pair { "Bass", "Bass+" } })
+    {
+        build ({ "Bass", "Pads:Warm" }, current);
+        processor->getPresetLibrary().markModified();
+        panel->updateUserPresets();
+        choose (ControlPanel::addPresetId);
+        EXPECT_EQ (namingPanel().nameEditor->getText(), proposed);
+    }
 }
 
 TEST_F (PresetMenuTest, NamingPanelSavesOnOkAndOnlyRebuildsOnCancel)

@@ -127,19 +127,21 @@ TEST_F (Tremolo, HarmonicModeUsesTheChannelsOwnBands)
 
 TEST_F (Tremolo, LevelGatesOpenOverTheirRanges)
 {
-    const struct { float threshold; bool inverted; float level, depth; } cases[] {
-        { -40, false, -50, 0.0f }, { -40, false, -30, 0.5f }, { -40, false, -20, 1.0f }, { -40, false, -144, 0.0f },
-        { -100, false, -144, 1.0f }, { -100, false, -60, 1.0f },
-        { -40, true, -30, 0.0f }, { -40, true, -50, 0.5f }, { -40, true, -60, 1.0f }, { -40, true, -144, 1.0f },
-        { 0, true, -90, 1.0f }, // an inverted gate at 0 dB never acts
+    // The inverting switch reads as every switch does: on above 0.5.
+    const struct { float threshold, inverted, level, depth; } cases[] {
+        { -40, 0, -50, 0.0f }, { -40, 0, -30, 0.5f }, { -40, 0, -20, 1.0f }, { -40, 0, -144, 0.0f },
+        { -100, 0, -144, 1.0f }, { -100, 0, -60, 1.0f },
+        { -40, 1, -30, 0.0f }, { -40, 1, -50, 0.5f }, { -40, 1, -60, 1.0f }, { -40, 1, -144, 1.0f },
+        { 0, 1, -90, 1.0f }, // an inverted gate at 0 dB never acts
+        { -40, 0.5f, -50, 0.0f }, { -40, 0.51f, -50, 0.5f },
     };
 
     for (const auto& c : cases)
     {
         set (ParamIndex::Trem_Thresh, c.threshold);
-        set (ParamIndex::Trem_ThreshInv, c.inverted ? 1.0f : 0.0f);
+        set (ParamIndex::Trem_ThreshInv, c.inverted);
         EXPECT_FLOAT_EQ (tremoloGate (TremoloSettings::fromSnapshot (p, fs), c.level), c.depth)
-            << c.threshold << (c.inverted ? " inverted" : "") << " at " << c.level;
+            << c.threshold << " inverted " << c.inverted << " at " << c.level;
     }
 }
 

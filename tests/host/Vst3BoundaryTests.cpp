@@ -82,16 +82,24 @@ protected:
 };
 } // namespace
 
-// Ardour negotiates a smaller main input than the bus's 7.1, deactivates the sidechain,
+// Every bus starts as stereo: a host that runs the defaults without negotiating (as
+// Ardour does on tracks without strict I/O) then runs two channels, not eight.
+TEST_F (RawVst3Boundary, EveryBusStartsAsStereo)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getArrangement (Steinberg::Vst::kInput, 0), SpeakerArr::kStereo);
+    EXPECT_EQ (plugin->getArrangement (Steinberg::Vst::kInput, 1), SpeakerArr::kStereo);
+    EXPECT_EQ (plugin->getArrangement (Steinberg::Vst::kOutput, 0), SpeakerArr::kStereo);
+}
+
+// Ardour negotiates a main input smaller than a 7.1 output, deactivates the sidechain,
 // and then still passes every bus with 8 channels. The arranged channels are the first
 // ones: with every effect off they come through unchanged, and what the host passes
 // beyond them neither leaks in nor comes out.
 TEST_F (RawVst3Boundary, ArdourArrangementsPassAudioThrough)
 {
-    Steinberg::Vst::SpeakerArrangement surround = SpeakerArr::kEmpty;
-    if (auto probe = loadPlugin())
-        surround = probe->getArrangement (Steinberg::Vst::kOutput, 0);
-    ASSERT_EQ (SpeakerArr::getChannelCount (surround), 8) << "the output bus is no longer 7.1 by default";
+    const Steinberg::Vst::SpeakerArrangement surround = SpeakerArr::k71Music;
 
     struct Case
     {
@@ -196,6 +204,92 @@ TEST_F (RawVst3Boundary, HostsListOnlyThePluginsOwnParameters)
         }
 }
 
+// Ardour sends a program both to the controller, from a thread of its own, and as a
+// point of the program parameter in process(); while it reopens a project it may do
+// so before restoring the project's state. The restored state wins over a program
+// chosen before it; a program chosen after it loads its preset, unless it is the
+// preset the state names.
+TEST_F (RawVst3Boundary, ARestoredProjectWinsOverAProgramChosenBeforeIt)
+{
+    const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("Quillfen/Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    for (const auto& [name, gain] : { std::pair { "A", 1 }, std::pair { "B", 2 }, std::pair { "C", 3 } })
+        ASSERT_TRUE (presets.getChildFile (juce::String ("Program ") + name + ".json")
+                         .replaceWithText ("{\"version\": 66564, \"In Gain\": " + juce::String (gain) + "}"));
+    // Later tests of this process expect no programs.
+    const struct RemovedAtTheEnd { juce::File folder; ~RemovedAtTheEnd() { folder.deleteRecursively(); } } removed { presets };
+
+    const auto recordOf = [] (const std::string& state)
+    { return juce::JSON::parse (juce::String::fromUTF8 (state.data(), (int) state.find ('\0'))); };
+
+    // The controller passes on only a program other than the current one; a new
+    // instance's current program is the first.
+    // Whether the plug-in's message thread takes the program before the restore is up to
+    // the threads' timing, so the first case runs several times.
+    struct Case { const char* name; bool programFirst; int program; float gain; const char* current; int runs; };
+    const Case cases[] {
+        { "program C, then the project restored", true, 2, 5.0f, "Program B", 8 },
+        { "the project restored, then program C", false, 2, 3.0f, "Program C", 1 },
+        { "the project restored, then program A", false, 0, 1.0f, "Program A", 1 },
+        { "the project restored, then its own preset as the program", false, 1, 5.0f, "Program B", 1 },
+    };
+    for (const auto& c : cases)
+        for (int run = 0; run < c.runs; ++run)
+        {
+            SCOPED_TRACE (c.name);
+            auto plugin = loadPlugin();
+            ASSERT_NE (plugin, nullptr);
+            const Layout stereo { { { SpeakerArr::kStereo, true, 2 }, { SpeakerArr::kStereo, false, 2 } },
+                                  { { SpeakerArr::kStereo, true, 2 } } };
+            ASSERT_EQ (plugin->prepare (stereo, sampleRate, blockSize), "");
+
+            Steinberg::Vst::ParamID programId = Steinberg::Vst::kNoParamId;
+            int32 programCount = 0;
+            for (const auto& info : plugin->getParameterInfos())
+                if ((info.flags & ParameterInfo::kIsProgramChange) != 0)
+                {
+                    programId = info.id;
+                    programCount = info.stepCount + 1;
+                }
+            ASSERT_NE (programId, Steinberg::Vst::kNoParamId);
+            ASSERT_EQ (programCount, 3);
+            const double program = (double) c.program / (double) (programCount - 1); // the list is in name order
+
+            // The project: preset B with its gain changed to 5.
+            const auto project = withRecordKeys (plugin->getState(), { { "currentUserPreset", "Program B" }, { "In Gain", 5 } });
+
+            ParameterChanges changes;
+            const auto chooseProgram = [&]
+            {
+                plugin->getController().setParamNormalized (programId, program);
+                changes.clear();
+                ASSERT_TRUE (changes.set (programId, 0, program));
+                plugin->process (blockSize, &changes);
+            };
+            if (c.programFirst)
+            {
+                chooseProgram();
+                ASSERT_TRUE (plugin->setState (project));
+            }
+            else
+            {
+                ASSERT_TRUE (plugin->setState (project));
+                chooseProgram();
+            }
+
+            // A program choice is carried over to the plug-in's message thread: wait until the
+            // expected state shows, and a while longer for anything still on its way.
+            const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+            while ((float) recordOf (plugin->getState())["In Gain"] != c.gain && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (10);
+            juce::Thread::sleep (300);
+            const auto record = recordOf (plugin->getState());
+            EXPECT_FLOAT_EQ ((float) record["In Gain"], c.gain);
+            EXPECT_EQ (record["currentUserPreset"].toString(), c.current);
+            plugin->stop();
+        }
+}
+
 // Whatever the host changes within or between blocks, process() allocates nothing once
 // the plug-in has been prepared: every effect and routing, parameter changes inside
 // blocks, notes and controllers, tempo and transport, the host's bypass and odd block
@@ -205,7 +299,7 @@ TEST_F (RawVst3Boundary, ProcessNeverAllocates)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto ids = rowIds (*plugin);
-    const auto surround = plugin->getArrangement (Steinberg::Vst::kOutput, 0);
+    const Steinberg::Vst::SpeakerArrangement surround = SpeakerArr::k71Music;
 
     // Host MIDI reaches the plug-in's handlers only with this setting.
     ASSERT_TRUE (plugin->setState (withRecordKeys (plugin->getState(), { { "midi_receive_from_DAW", 1 } })));

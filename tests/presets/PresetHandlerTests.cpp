@@ -359,6 +359,60 @@ TEST_F (PresetPrograms, HostThreadsGetConsistentAnswersAndChoicesReachTheMessage
     EXPECT_FLOAT_EQ (inGain (*p), 5.0f);
 }
 
+// Hosts choose programs from threads of their own, also while they restore a project: a
+// record restored after a choice wins over it, a choice after the restore loads its
+// preset, and choosing the preset the record names keeps the record's settings.
+TEST_F (PresetList, ARestoredProjectWinsOverAProgramChosenBeforeIt)
+{
+    writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile ("B.json"), recordWithGain (2));
+    juce::MemoryBlock project; // preset B with its gain changed to 5
+    {
+        auto p = makeProcessor();
+        ASSERT_EQ (p->loadUserPreset ("B", 0), 0);
+        p->setParameterValue (ParamIndex::InGain, 5.0f);
+        p->getStateInformation (project);
+    }
+
+    struct Case { const char* name; bool programFirst, offMessageThread; int program; float gain; const char* current; };
+    const Case cases[] {
+        { "A chosen by a host thread, then the project restored", true, true, 0, 5.0f, "B" },
+        { "A chosen on the message thread, then the project restored", true, false, 0, 5.0f, "B" },
+        { "the project restored, then A chosen by a host thread", false, true, 0, 1.0f, "A" },
+        { "the project restored, then A chosen on the message thread", false, false, 0, 1.0f, "A" },
+        { "the project restored, then its own preset chosen by a host thread", false, true, 1, 5.0f, "B" },
+        { "the project restored, then its own preset chosen on the message thread", false, false, 1, 5.0f, "B" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        const auto choose = [&]
+        {
+            if (c.offMessageThread)
+                std::thread ([&] { p->setCurrentProgram (c.program); }).join();
+            else
+                p->setCurrentProgram (c.program);
+        };
+        const auto restore = [&] { p->setStateInformation (project.getData(), (int) project.getSize()); };
+
+        if (c.programFirst)
+        {
+            choose();
+            restore();
+        }
+        else
+        {
+            restore();
+            choose();
+        }
+        pumpUntil ([] { return false; }, 100); // whatever waits for the message thread runs
+
+        EXPECT_FLOAT_EQ (inGain (*p), c.gain) << c.name;
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, c.current) << c.name;
+    }
+}
+
 //==============================================================================
 using PresetRemove = PresetFolders;
 
@@ -393,30 +447,61 @@ TEST_F (PresetRemove, RemovesTheCurrentPresetOnly)
 //==============================================================================
 using PresetFactory = PresetFolders;
 
-TEST_F (PresetFactory, CopyReplacesListedPresetsAndAddsNewOnesWithoutApplyingThem)
+// A copy adds only what is missing: a file under a factory name may be the user's own,
+// and the current preset, changed or not, stays current with its settings.
+TEST_F (PresetFactory, CopyAddsOnlyMissingPresetsAndKeepsTheCurrentOne)
 {
     const auto factory = base().getChildFile ("factory/Resources");
     writeFile (factory.getChildFile ("Lush.json"), recordWithGain (8));
     writeFile (factory.getChildFile ("Fresh.json"), recordWithGain (9));
+    writeFile (factory.getChildFile ("QuillfenDefault.json"), recordWithGain (7));
     writeFile (factory.getChildFile ("readme.txt"), "x");
-    writeFile (cloudDir().getChildFile ("Lush.json"), recordWithGain (1));
-    writeFile (cloudDir().getChildFile ("Mine.json"), recordWithGain (2));
 
-    auto p = makeProcessor();
-    p->getPresetLibrary().setFactoryPresetDir (factory);
-    ASSERT_EQ (p->loadUserPreset ("Mine", 0), 0);
-    p->copyFactoryPresets();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, juce::String>> before; // preset files and their records
+        const char* current;
+        std::vector<juce::String> listedAfter;
+        std::vector<const char*> copied;
+    };
+    const auto users = recordWithGain (1, ", \"PresetMadeBy\": \"me\"");
+    const Case cases[] {
+        { "empty folder", {}, nullptr, { "Fresh", "Lush" }, { "Fresh", "Lush" } },
+        { "a user's file under a factory name", { { "Lush", users }, { "Mine", recordWithGain (2) } }, "Mine",
+          { "Fresh", "Lush", "Mine" }, { "Fresh" } },
+        { "the current preset has a factory name", { { "Lush", users } }, "Lush", { "Fresh", "Lush" }, { "Fresh" } },
+    };
 
-    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Fresh", "Lush", "Mine" }));
-    EXPECT_EQ (cloudDir().getChildFile ("Lush.json").loadFileAsString(), factory.getChildFile ("Lush.json").loadFileAsString());
-    EXPECT_EQ (cloudDir().getChildFile ("Fresh.json").loadFileAsString(), factory.getChildFile ("Fresh.json").loadFileAsString());
-    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, "Fresh");
-    EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), 0);
-    EXPECT_FLOAT_EQ (inGain (*p), 2.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        cloudDir().deleteRecursively();
+        for (const auto& [name, record] : c.before)
+            writeFile (cloudDir().getChildFile (juce::String (name) + ".json"), record);
+        auto p = makeProcessor();
+        p->getPresetLibrary().setFactoryPresetDir (factory);
+        if (c.current != nullptr)
+        {
+            ASSERT_EQ (p->loadUserPreset (c.current, 0), 0);
+        }
+        p->setParameterValue (ParamIndex::OutGain, -5.0f); // a change the copy must not touch
+        const auto before = p->getPresetLibrary().getPresetTexts().name;
 
-    p->getPresetLibrary().setFactoryPresetDir (base().getChildFile ("nowhere"));
-    p->copyFactoryPresets();
-    EXPECT_EQ (p->getPresetLibrary().getUserPresets().size(), 3u);
+        p->copyFactoryPresets();
+
+        EXPECT_EQ (listed (*p), c.listedAfter);
+        for (const auto& [name, record] : c.before)
+            EXPECT_EQ (cloudDir().getChildFile (juce::String (name) + ".json").loadFileAsString(), record) << name;
+        for (const auto* name : c.copied)
+            EXPECT_EQ (cloudDir().getChildFile (juce::String (name) + ".json").loadFileAsString(),
+                       factory.getChildFile (juce::String (name) + ".json").loadFileAsString()) << name;
+        EXPECT_FALSE (cloudDir().getChildFile ("QuillfenDefault.json").exists());
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, before);
+        EXPECT_EQ (p->getPresetLibrary().getCurrentPresetIndex(), p->getPresetLibrary().getUserPresetIndx (before));
+        EXPECT_TRUE (p->getPresetLibrary().isPresetModified());
+        EXPECT_FLOAT_EQ (p->getParameterValue (ParamIndex::OutGain), -5.0f);
+    }
 }
 
 TEST_F (PresetFactory, FolderBesideTheBinaryOfEachFormat)

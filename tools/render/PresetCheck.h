@@ -4,8 +4,10 @@
 // it without a word, so that a project always loads; the renderer refuses a file that
 // is not a JSON record and says what the plug-in would quietly do with the rest.
 
+#include "core/StateRecordText.h"
 #include "params/ParameterTable.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 #include <algorithm>
 #include <optional>
@@ -96,15 +98,40 @@ inline juce::String withSuggestion (const juce::String& key, const juce::StringA
 }
 } // namespace detail
 
+// The keys a state record may hold: those the plug-in writes, and those it writes only
+// for some settings or only outside the standalone application.
+inline juce::StringArray knownKeys (juce::AudioProcessor& plugin)
+{
+    juce::StringArray keys { "channel_weights", "midi_progr_change_channel", "midi_progr_change_mode",
+                             "midi_CC_receive_mode", "midi_receive_from_DAW" };
+    juce::MemoryBlock record;
+    plugin.getStateInformation (record);
+    const auto parsed = juce::JSON::parse (record.toString());
+    if (auto* object = parsed.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            keys.addIfNotAlreadyThere (property.name.toString());
+    return keys;
+}
+
 // The record's text, or nothing with error set when the file is not one JSON object.
 // warnings receives a line for each kind of surprise: keys the plug-in ignores, a
 // missing version, values that are not numbers and values it limits to their ranges.
 inline std::optional<juce::String> read (const juce::File& file, const juce::StringArray& knownKeys,
                                          juce::StringArray& warnings, juce::String& error)
 {
-    const auto text = file.loadFileAsString();
-    juce::var parsed;
-    const auto result = juce::JSON::parse (text, parsed);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    // The plug-in reads the same bytes with the same limits, up to the first zero byte.
+    const auto checked = StateRecordText::parse (data, bytes.getSize());
+    if (checked.refusal.isNotEmpty())
+    {
+        error = "is not a state record: " + checked.refusal;
+        return std::nullopt;
+    }
+    const auto& parsed = checked.value;
+    const auto& result = checked.parsing;
+    const auto text = juce::String::fromUTF8 (data, (int) (std::find (data, data + bytes.getSize(), '\0') - data));
     if (result.failed())
     {
         // The framework's message reads "LINE:COLUMN: error: WHAT".

@@ -94,28 +94,13 @@ void checkFitsInMemory (const juce::String& what, int channels, juce::int64 samp
                             + " samples that a render keeps in memory" };
 }
 
-// The keys a state record may hold: those the plug-in writes, and those it writes only
-// for some settings or only outside the standalone application.
-juce::StringArray stateRecordKeys (QuillfenAudioProcessor& processor)
-{
-    juce::StringArray keys { "channel_weights", "midi_progr_change_channel", "midi_progr_change_mode",
-                             "midi_CC_receive_mode", "midi_receive_from_DAW" };
-    juce::MemoryBlock record;
-    processor.getStateInformation (record);
-    const auto parsed = juce::JSON::parse (record.toString());
-    if (auto* object = parsed.getDynamicObject())
-        for (const auto& property : object->getProperties())
-            keys.addIfNotAlreadyThere (property.name.toString());
-    return keys;
-}
-
 void applyPreset (QuillfenAudioProcessor& processor, const juce::File& file)
 {
     if (! file.existsAsFile())
         throw RenderError { "cannot read preset file " + quoted (file) };
     juce::StringArray warnings;
     juce::String error;
-    const auto text = PresetCheck::read (file, stateRecordKeys (processor), warnings, error);
+    const auto text = PresetCheck::read (file, PresetCheck::knownKeys (processor), warnings, error);
     if (! text)
         throw RenderError { quoted (file) + " " + error };
     for (const auto& warning : warnings)
@@ -317,7 +302,7 @@ int render (const RenderOptions& options, FILE* report)
                             + " s; nothing was written" };
 
     writeAudio (options.output, *outputFormat, output, sampleRate);
-    const auto isOn = [&] (int index) { return processor->getParameterValue (index) > 0.5f; };
+    const auto isOn = [&] (int index) { return isSwitchOn (processor->getParameterValue (index)); };
     printSummary (report, output, sampleRate, levels,
                   { processor->outputClipCount, processor->phaserClipCount, processor->chorusClipCount,
                     isOn (ParamIndex::Phaser_On), isOn (ParamIndex::Chorus_On) });

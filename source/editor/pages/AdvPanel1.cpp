@@ -262,7 +262,8 @@ const std::vector<AdvancedPanel1::SlotRow>& AdvancedPanel1::slotTable()
 }
 
 //==============================================================================
-AdvancedPanel1::AdvancedPanel1 (QuillfenAudioProcessor& p) : processor (p)
+AdvancedPanel1::AdvancedPanel1 (QuillfenAudioProcessor& p)
+    : processor (p), resyncs (p.resyncCount), outputClips (p.outputClipCount)
 {
     for (std::size_t i = 0; i < sAllWaveforms.size(); ++i)
         waveformIcons[i] = EditorAssets::waveformIcon (sAllWaveforms[i]);
@@ -439,7 +440,7 @@ void AdvancedPanel1::update_UI()
     {
         const bool on = row.kind == ToggleKind::ccReceive ? midi.ccReceiveMode != 0
                       : row.kind == ToggleKind::dawMidi   ? midi.receiveFromDAW != 0
-                                                          : (int) value (row.param) != 0;
+                                                          : isSwitchOn (value (row.param));
         (this->*row.toggle)->setToggleState (on, juce::dontSendNotification);
     }
 
@@ -464,7 +465,7 @@ void AdvancedPanel1::update_dependant_UI (int calledByParent)
     }
 
     const int channels = processor.getMainBusNumOutputChannels();
-    const bool stereo = channels > 1 && value (ParamIndex::TrueStereo) > 0.5f;
+    const bool stereo = channels > 1 && isSwitchOn (value (ParamIndex::TrueStereo));
     for (juce::Component* c : { (juce::Component*) wahStereoSlider.get(), (juce::Component*) chorusStereoSlider.get(),
                                 (juce::Component*) phaserStereoSlider.get(), (juce::Component*) tremStereoSlider.get(),
                                 (juce::Component*) trueStereoLabel.get(), (juce::Component*) wahStereoLabel.get(),
@@ -483,7 +484,7 @@ void AdvancedPanel1::update_dependant_UI (int calledByParent)
         label->setEnabled (twoChannels);
 
     // A biased tremolo counts its threshold from the other end.
-    tremThreshSlider->setName (value (ParamIndex::Trem_ThreshInv) > 0.5f ? "normal_slider" : "right_is_zero_slider");
+    tremThreshSlider->setName (isSwitchOn (value (ParamIndex::Trem_ThreshInv)) ? "normal_slider" : "right_is_zero_slider");
     tremThreshSlider->repaint();
 
     if (calledByParent == 0 && onDependantsChanged)
@@ -618,8 +619,8 @@ void AdvancedPanel1::buttonClicked (juce::Button* button)
 //==============================================================================
 void AdvancedPanel1::timerCallback()
 {
-    // The main page clears the counter; both pages restart their LEDs with the LFOs.
-    if (processor.resyncCount.load() != 0)
+    // Both pages restart their LEDs with the LFOs.
+    if (resyncs.moved())
         for (const auto& slot : slotTable())
         {
             this->*slot.blinkCountdown = 0;
@@ -633,7 +634,7 @@ void AdvancedPanel1::timerCallback()
                                       timerIntervalMs);
     }
 
-    clipLed->setLedState (processor.outputClipCount.exchange (0) != 0 ? BlinkingLed::ledOn : BlinkingLed::ledOff);
+    clipLed->setLedState (outputClips.moved() ? BlinkingLed::ledOn : BlinkingLed::ledOff);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "editor/BlinkingLed.h"
 #include "editor/ComboBox_IgnoreKeys.h"
+#include "editor/CounterWatch.h"
 #include "editor/ImgSlider.h"
 
 #include <array>
@@ -118,6 +119,7 @@ private:
     void scaleFonts (float scale);
 
     QuillfenAudioProcessor& processor;
+    CounterWatch resyncs, outputClips;
 
     int lfo1BlinkCountdown = 0, lfo2BlinkCountdown = 0;
     float lastSliderValue = 0.0f;
