@@ -1,6 +1,7 @@
 #include "editor/ControlPanel.h"
 
 #include "core/PluginProcessor.h"
+#include "editor/DocumentOpener.h"
 #include "editor/EditorAssets.h"
 #include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
@@ -36,6 +37,7 @@ const juce::String sDefaultNotSaved = "The default could not be saved";
 const juce::String sNotRemoved = "The preset could not be removed";
 const juce::String sNotLoaded = "That preset's file is gone";
 const juce::String sNoManual = "The manual QuillfenHelp.pdf was not found";
+const juce::String sManualNotOpened = "The manual QuillfenHelp.pdf could not be opened";
 
 juce::String nameAt (const std::set<juce::String>& names, int k)
 {
@@ -808,12 +810,7 @@ void ControlPanel::buttonClicked (juce::Button* button)
     }
     else if (button == helpButton.get())
     {
-        const auto help = PresetFiles::factoryFolder (processor.wrapperType).getChildFile (sHelpDocument);
-        if (! help.existsAsFile() || ! help.startAsProcess())
-        {
-            presetProblem = sNoManual;
-            update_UI();
-        }
+        openManual();
     }
     else if (button == prevPresetButton.get() || button == nextPresetButton.get())
     {
@@ -850,6 +847,27 @@ void ControlPanel::buttonClicked (juce::Button* button)
     {
         processor.ResyncPhases();
     }
+}
+
+// The manual sits with the factory presets in the bundle's Resources folder. The
+// opener may fail only after a while (no viewer for PDF files), so its failure is
+// said when it comes, if the page is still there.
+void ControlPanel::openManual()
+{
+    const auto manual = processor.getPresetLibrary().getFactoryPresetDir().getChildFile (sHelpDocument);
+    presetProblem = manual.existsAsFile() ? juce::String() : sNoManual;
+    if (presetProblem.isEmpty())
+    {
+        DocumentOpener::open (manual, [page = juce::Component::SafePointer<ControlPanel> (this)]
+        {
+            if (page != nullptr)
+            {
+                page->presetProblem = sManualNotOpened;
+                page->update_UI();
+            }
+        });
+    }
+    update_UI();
 }
 
 void ControlPanel::comboBoxChanged (juce::ComboBox* box)

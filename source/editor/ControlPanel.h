@@ -142,6 +142,8 @@ private:
     bool hasUnlistedFactoryPresets (const std::set<juce::String>& listed) const;
     void runPresetCommand (int id);
     void openTextEditPanel();
+    // Opens the user manual; when it is missing or cannot be opened, says so under the preset box.
+    void openManual();
     void closeTextEditPanel (TextEditPanel&, int result, const juce::String& name, juce::String madeBy,
                              juce::String comment);
 

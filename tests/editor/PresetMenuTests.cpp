@@ -314,7 +314,7 @@ TEST_F (PresetMenuTest, NamingPanelRefusesNamesThatCannotBeFiles)
     EXPECT_EQ (page.messageLabel->getText(), "");
 }
 
-// The test program has no Resources folder beside it, so the manual is missing there.
+// The manual is looked for beside the factory presets; the test's factory folder has none.
 TEST_F (PresetMenuTest, AMissingManualIsSaidUnderThePresetBox)
 {
     build ({});
