@@ -63,6 +63,9 @@ TextEditPanel::TextEditPanel() : juce::Component ("new component")
                                     (juce::Component*) commentEditor.get(), (juce::Component*) commentLabel.get(),
                                     (juce::Component*) messageLabel.get() })
         addAndMakeVisible (child);
+    for (auto* field : { nameEditor.get(), madeByEditor.get(), commentEditor.get() })
+        field->addMouseListener (this, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     setSize (naturalWidth, naturalHeight);
 
@@ -71,7 +74,10 @@ TextEditPanel::TextEditPanel() : juce::Component ("new component")
             labelFontHeights[label] = label->getFont().getHeight();
 }
 
-TextEditPanel::~TextEditPanel() = default;
+TextEditPanel::~TextEditPanel()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 void TextEditPanel::open (const std::optional<Proposal>& proposal, bool cloudEnabled)
 {
@@ -83,6 +89,7 @@ void TextEditPanel::open (const std::optional<Proposal>& proposal, bool cloudEna
     }
     cloudStatusLabel->setText (cloudEnabled ? "iCloud enabled" : "iCloud disabled", juce::dontSendNotification);
     showMessage ({});
+    hostFocus.noteHolder (*this);
     setVisible (true);
     setAlwaysOnTop (true);
 }
@@ -100,6 +107,37 @@ void TextEditPanel::buttonClicked (juce::Button* button)
         resultCallback (this, 1, nameEditor->getText(), madeByEditor->getText(), commentEditor->getText());
     else if (button == cancelButton.get())
         resultCallback (this, 0, {}, madeByEditor->getText(), commentEditor->getText());
+}
+
+// Typing into a field needs the keyboard, which a host's window keeps to itself.
+void TextEditPanel::mouseDown (const juce::MouseEvent& e)
+{
+    for (auto* field : { nameEditor.get(), madeByEditor.get(), commentEditor.get() })
+        if (field == e.originalComponent || field->isParentOf (e.originalComponent))
+        {
+            clickedField = field;
+            hostFocus.take (*this);
+        }
+}
+
+// When its window gets the keyboard back, JUCE hands it to the component that had it
+// when the window lost it, often the preset box, over the field just clicked.
+void TextEditPanel::globalFocusChanged (juce::Component* focused)
+{
+    if (clickedField == nullptr || focused == nullptr || focused == clickedField.getComponent())
+        return;
+    auto* field = clickedField.getComponent();
+    clickedField = nullptr;
+    if (isShowing() && field->isMouseOver (true))
+        field->grabKeyboardFocus();
+}
+
+void TextEditPanel::visibilityChanged()
+{
+    if (isVisible())
+        return;
+    clickedField = nullptr;
+    hostFocus.giveBack();
 }
 
 void TextEditPanel::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/HostKeyboardFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -12,7 +14,8 @@
 // and either closes the panel or leaves it open with a message saying why not.
 class TextEditPanel : public juce::Component,
                       public juce::TextEditor::Listener,
-                      public juce::Button::Listener
+                      public juce::Button::Listener,
+                      private juce::FocusChangeListener
 {
 public:
     // The texts proposed when the panel opens for an existing preset.
@@ -32,6 +35,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; } // keys go on to the page
     void modifierKeysChanged (const juce::ModifierKeys&) override {}
     void buttonClicked (juce::Button*) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
 
     // Result 1 is OK with the typed name; 0 is Cancel, with an empty name.
     std::function<void (TextEditPanel*, int result, juce::String name, juce::String madeBy, juce::String comment)>
@@ -47,8 +52,13 @@ public:
     std::unique_ptr<juce::Label> commentLabel, messageLabel;
 
 private:
+    void globalFocusChanged (juce::Component*) override;
+
     // The font height each label had when the panel was built, the base for scaling.
     std::map<juce::Label*, float> labelFontHeights;
+    HostKeyboardFocus hostFocus;
+    // The field just clicked, until the keyboard focus has settled on it.
+    juce::Component::SafePointer<juce::TextEditor> clickedField;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextEditPanel)
 };
