@@ -90,7 +90,7 @@ void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
 
     for (int k = 0; k < numInChannels; ++k)
         workBuffers[(size_t) k].resize ((size_t) blockSize, 0.0f);
-    signalChain.prepare (blockSize);
+    signalChain.prepare (sampleRate, blockSize);
 
     const char* line = "\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n";
     Diagnostics::print (line, numInChannels, numOutChannels, totalInChannels);
@@ -251,10 +251,9 @@ void QuillfenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     updateChannelCounts (processLines);
     lfoHandover.apply (channelStates.data(), MAX_CHANNELS, numInChannels);
 
+    const WahMidiValues wahMidi { midiControl.noteVelocity, midiControl.wahControllerValue };
     const auto clips = signalChain.process (parameters, { buffer, numSamples, numInChannels, totalInChannels,
-                                                          getChannelCountOfBus (false, 0), sampleRate,
-                                                          midiControl.noteVelocity.load(),
-                                                          midiControl.wahControllerValue.load() });
+                                                          getChannelCountOfBus (false, 0), sampleRate, wahMidi });
     phaserClipCount += clips.phaser;
     chorusClipCount += clips.chorus;
     outputClipCount += clips.output;

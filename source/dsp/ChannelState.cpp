@@ -8,8 +8,12 @@ channelComprStateT::channelComprStateT()
         ramp = LinearRamp::gliding (0.0f, 0.5f, rampLength);
 }
 
-void channelComprStateT::prepare (int maxBlockSize)
+void channelComprStateT::prepare (float sampleRate, int maxBlockSize)
 {
+    chorusDelay.prepare (sampleRate);
+    rmsWindow.prepare (sampleRate);
+    blockHistory.prepare (sampleRate);
+
     for (auto* band : { &tremLowBand, &tremHighBand })
         if ((int) band->size() < maxBlockSize)
             band->resize ((size_t) maxBlockSize);

@@ -43,9 +43,10 @@ struct channelComprStateT
 
     channelComprStateT();
 
-    // Sizes the per-block vectors for blocks of up to maxBlockSize samples;
-    // they never shrink. Call from prepare, off the audio thread.
-    void prepare (int maxBlockSize);
+    // Makes room in the chorus delay and the level detectors for sampleRate, and sizes
+    // the per-block vectors for blocks of up to maxBlockSize samples. Nothing shrinks and
+    // nothing held is lost. Call from prepare, off the audio thread.
+    void prepare (float sampleRate, int maxBlockSize);
 
     // Clears the running state that would carry an old signal into a new take:
     // LFO phases, phaser feedback and filter states, the wah ladder and the RMS

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <utility>
 #include <vector>
 
-// First-in first-out queue over storage allocated once, at construction.
-// Pushing, popping and indexed reads are constant-time and never allocate.
+// First-in first-out queue over storage allocated at construction and grown only by
+// reserve. Pushing, popping and indexed reads are constant-time and never allocate.
 template <typename T>
 class FixedFifo
 {
@@ -21,6 +22,27 @@ public:
     int capacity() const noexcept { return limit; }
     bool isEmpty() const noexcept { return count == 0; }
     bool isFull() const noexcept { return count == capacity(); }
+
+    // Makes room for capacityToUse values, keeping those held in their order; never
+    // shrinks. Allocates when the storage must grow: call off the audio thread.
+    void reserve (int capacityToUse)
+    {
+        if (capacityToUse <= limit)
+            return;
+
+        if (capacityToUse > (int) storage.size())
+        {
+            std::vector<T> grown ((size_t) juce::nextPowerOfTwo (capacityToUse));
+            for (int i = 0; i < count; ++i)
+                grown[(size_t) i] = (*this)[i];
+
+            storage = std::move (grown);
+            mask = (int) storage.size() - 1;
+            head = 0;
+        }
+
+        limit = capacityToUse;
+    }
 
     void clear() noexcept
     {

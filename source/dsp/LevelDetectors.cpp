@@ -45,13 +45,18 @@ double SummingFifo::sumOfNewest (int count) const noexcept
 
 //==============================================================================
 LevelWindow::LevelWindow (int initialLength)
-    : length (std::clamp (initialLength, 1, maxLength))
+    : length (std::clamp (initialLength, 1, values.capacity() - 1))
 {
+}
+
+void LevelWindow::prepare (float sampleRate)
+{
+    values.reserve (lengthAt (sampleRate) + 1);
 }
 
 void LevelWindow::updateLength (float sampleRate) noexcept
 {
-    length = std::clamp ((int) ((double) sampleRate * windowMs / 1000.0), 1, maxLength);
+    length = std::clamp (lengthAt (sampleRate), 1, values.capacity() - 1);
 
     while (values.size() > length)
         values.dropOldest();
@@ -108,10 +113,17 @@ void BlockHistory::update (float meanSquare, float sampleRate, int blockLength) 
 }
 
 //==============================================================================
-void SidechainDetector::prepare (int maxBlockSize)
+void SidechainDetector::prepare (float sampleRate, int maxBlockSize)
 {
-    if ((int) sidechainEnvelope.size() < maxBlockSize)
-        sidechainEnvelope.resize ((size_t) maxBlockSize);
+    sidechainWindow.prepare (sampleRate);
+    sidechainHistory.reserve (longestHistory (sampleRate));
+    growEnvelope (maxBlockSize);
+}
+
+void SidechainDetector::growEnvelope (int numSamples)
+{
+    if ((int) sidechainEnvelope.size() < numSamples)
+        sidechainEnvelope.resize ((size_t) numSamples);
 }
 
 void SidechainDetector::process (const float* sidechain, int numSamples, float sampleRate)
@@ -119,7 +131,7 @@ void SidechainDetector::process (const float* sidechain, int numSamples, float s
     if (numSamples <= 0)
         return;
 
-    prepare (numSamples);
+    growEnvelope (numSamples);
     sidechainWindow.updateLength (sampleRate);
 
     for (int i = 0; i < numSamples; ++i)

@@ -8,15 +8,18 @@
 constexpr double silentLevel = 6.4e-8;
 constexpr float silentLevelDb = -144.0f;
 
-// Highest sample rate the detectors hold their windows for.
-constexpr int maxDetectorSampleRate = 192000;
+// The detectors are built with room for rates up to this; prepare makes room for higher ones.
+constexpr float detectorBuiltSampleRate = 192000.0f;
 
 // FIFO of floats with a running sum in double precision, so that rounding does
-// not build up over long runs. Storage is fixed at construction.
+// not build up over long runs. Storage is allocated at construction and by reserve.
 class SummingFifo
 {
 public:
     explicit SummingFifo (int capacity) : values (capacity) {}
+
+    // Room for `capacity` values, keeping those held; off the audio thread.
+    void reserve (int capacity) { values.reserve (capacity); }
 
     // A full queue drops its oldest value first, so it never grows past capacity.
     void push (float v) noexcept;
@@ -40,13 +43,16 @@ class LevelWindow
 {
 public:
     static constexpr int windowMs = 20;
-    static constexpr int maxLength = maxDetectorSampleRate * windowMs / 1000;
     static constexpr int constructionLength = 1000;
 
     explicit LevelWindow (int initialLength = constructionLength);
 
-    // Once per block, before the samples: the length follows the sample rate
-    // and surplus values leave the window at once.
+    // Makes room for the window at sampleRate, keeping the values held; the room never
+    // shrinks. Allocates when it grows: call off the audio thread.
+    void prepare (float sampleRate);
+
+    // Once per block, before the samples: the length follows the sample rate (within
+    // the room prepared) and surplus values leave the window at once.
     void updateLength (float sampleRate) noexcept;
 
     // Per sample, with the squared sample.
@@ -64,7 +70,10 @@ public:
     int size() const noexcept { return values.size(); }
 
 private:
-    SummingFifo values { maxLength + 1 };
+    static int lengthAt (float sampleRate) noexcept { return (int) ((double) sampleRate * windowMs / 1000.0); }
+
+    // One value more than the window: a push comes before the drop.
+    SummingFifo values { lengthAt (detectorBuiltSampleRate) + 1 };
     int length;
     float mean = 0.0f;
 };
@@ -74,6 +83,9 @@ private:
 class BlockHistory
 {
 public:
+    // Makes room for the history at sampleRate, keeping it; off the audio thread.
+    void prepare (float sampleRate) { blockHistory.reserve (longestHistory (sampleRate)); }
+
     // Once per block, before the samples, with the channel window's mean square.
     void update (float meanSquare, float sampleRate, int blockLength) noexcept;
 
@@ -88,8 +100,11 @@ public:
 private:
     static constexpr int recentBlocks = 5;
 
-    // One value per sample is the longest history: a second at the highest rate.
-    SummingFifo blockHistory { maxDetectorSampleRate + 1 };
+    // The longest history is a second of one-sample blocks, with one value more for
+    // the push before the drop.
+    static int longestHistory (float sampleRate) noexcept { return (int) sampleRate + 1; }
+
+    SummingFifo blockHistory { longestHistory (detectorBuiltSampleRate) };
     float autoGain = 1.0f;
     float recentLevelDb = silentLevelDb;
 };
@@ -99,8 +114,9 @@ private:
 class SidechainDetector
 {
 public:
-    // Sizes the envelope for blocks of up to maxBlockSize samples.
-    void prepare (int maxBlockSize);
+    // Makes room for the window and the history at sampleRate and sizes the envelope
+    // for blocks of up to maxBlockSize samples. Allocates: call off the audio thread.
+    void prepare (float sampleRate, int maxBlockSize);
 
     // Once per block with the sidechain's first channel. Only a block longer than
     // any prepared for grows the envelope (and allocates).
@@ -116,8 +132,13 @@ public:
 private:
     static constexpr double historySeconds = 0.1;
 
+    // As the block history: the longest is that of one-sample blocks.
+    static int longestHistory (float sampleRate) noexcept { return (int) (sampleRate * historySeconds) + 1; }
+
+    void growEnvelope (int numSamples);
+
     LevelWindow sidechainWindow;
     std::vector<float> sidechainEnvelope;
-    SummingFifo sidechainHistory { maxDetectorSampleRate / 10 + 1 };
+    SummingFifo sidechainHistory { longestHistory (detectorBuiltSampleRate) };
     float sidechainLevelDb = silentLevelDb;
 };

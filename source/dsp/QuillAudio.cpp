@@ -17,6 +17,11 @@ Delayline::Delayline()
     lfo.setFrequency (3.0f, 48000.0f);
 }
 
+void Delayline::prepare (float sampleRate)
+{
+    buffer.reserve (roomFor (sampleRate));
+}
+
 void Delayline::delay_line_in (float x) noexcept
 {
     const auto gain = input_gain.tick();
@@ -95,7 +100,7 @@ float Delayline::readInterpolated (float e) const noexcept
 {
     // Bounded to what an int holds (NaN to the lower bound); the index is clamped below
     // anyway. The cast then truncates as std::trunc would.
-    constexpr float reach = 2.0f * (float) maxDelaySamples;
+    const float reach = 2.0f * (float) getMaxDelaySamples();
     const float bounded = std::min (reach, std::max (-reach, e));
     const int whole = (int) bounded;
     const float frac = bounded - (float) whole;
@@ -138,7 +143,8 @@ void Delayline::setDelayTime_ms (float ms, float sampleRate) noexcept
 {
     // Clamped in floating point first: converting an out-of-range value to int is undefined.
     const auto samples = ms * sampleRate / 1000.0f;
-    const auto d = std::isfinite (samples) ? (int) std::clamp (samples, 0.0f, (float) maxDelaySamples) : delay_target;
+    const auto longest = (float) getMaxDelaySamples();
+    const auto d = std::isfinite (samples) ? (int) std::clamp (samples, 0.0f, longest) : delay_target;
 
     if (d == delay_target)
         return;

@@ -8,16 +8,23 @@
 
 // Single-channel delay whose read position is swept by its own LFO, with the
 // chorus's input conditioning (gain, feedback, clip, low-pass, high-pass,
-// saturation) on the way in. The ring buffer is allocated at construction for
-// the longest delay, so writing and reading never allocate.
+// saturation) on the way in. The ring buffer has room for the longest delay at the
+// sample rate prepared, so writing and reading never allocate.
 class Delayline
 {
 public:
-    // 100 ms at 192 kHz: the longest chorus delay at the highest supported rate.
-    static constexpr int maxDelaySamples = 19200;
+    // The longest delay in time: the chorus's longest time of 100 ms, doubled by a
+    // full-scale modulation of it, and as much again for a sidechain above full scale.
+    static constexpr float longestDelayMs = 400.0f;
+    static constexpr float builtSampleRate = 48000.0f;
 
+    // Built with room for the longest delay at builtSampleRate.
     Delayline();
     virtual ~Delayline() = default;
+
+    // Makes room for the longest delay at sampleRate, keeping what the line holds; the
+    // room never shrinks. Allocates when it grows: call off the audio thread.
+    void prepare (float sampleRate);
 
     // Writes one sample; call once per sample before delay_line_out.
     void delay_line_in (float x) noexcept;
@@ -29,8 +36,11 @@ public:
     float delay_line_out_mod (float m) noexcept;
 
     // Sets the delay; a change of more than one sample glides over 4000 samples.
-    // Delays beyond maxDelaySamples are cut to it.
+    // Delays beyond getMaxDelaySamples are cut to it.
     void setDelayTime_ms (float ms, float sampleRate) noexcept;
+
+    // The longest delay the line has room for.
+    int getMaxDelaySamples() const noexcept { return buffer.capacity() - 1; }
 
     int getBufferLength() const noexcept { return buffer.size(); }
     int getDelayTarget() const noexcept { return delay_target; }
@@ -57,7 +67,9 @@ private:
 
     // One sample more than the longest delay: the buffer holds t + 1 samples
     // between the write and the drop.
-    FixedFifo<float> buffer { maxDelaySamples + 1 };
+    static int roomFor (float sampleRate) noexcept { return (int) (longestDelayMs * (double) sampleRate / 1000.0) + 1; }
+
+    FixedFifo<float> buffer { roomFor (builtSampleRate) };
     int delay_target = 0;
     float current_delay = 0.0f;
     float delay_step = 0.0f;

@@ -3,6 +3,8 @@
 #include "engine/Modulation.h"
 #include "engine/Routing.h"
 
+#include <atomic>
+
 // Makeup gain of the effects' processed forms, 10^0.3.
 constexpr float makeupGain = 1.9952623f;
 
@@ -23,6 +25,14 @@ struct EffectBlock
     bool handsOver (int effect) const noexcept { return routing.next[(size_t) effect] != noEffect; }
 };
 
+// The MIDI values that drive the wah, 0..127, where the MIDI paths keep them. The
+// system MIDI thread may store a new one at any sample, so the wah reads them per sample.
+struct WahMidiValues
+{
+    const std::atomic<int>& noteVelocity;
+    const std::atomic<int>& controllerValue;
+};
+
 // What one channel's setup of an effect is handed besides the parameters and the
 // effect's block settings.
 struct EffectChannelSetup
@@ -33,7 +43,7 @@ struct EffectChannelSetup
     float stereoDelta;               // the effect's, 0..1; 0 unless true stereo
     const float* input;              // the channel's gained input of the block
     int numSamples;
-    int noteVelocity, controllerValue; // the MIDI values, 0..127
+    WahMidiValues midi;
 
     // The stereo spread of a per-channel setting: channel f of n gets 1 - f·delta/(n - 1).
     float spread() const noexcept

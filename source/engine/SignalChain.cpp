@@ -257,7 +257,7 @@ SignalChain::SignalChain (ChannelStates& statesToUse, WorkBuffers& buffersToUse,
 {
 }
 
-void SignalChain::prepare (int maxBlockSize)
+void SignalChain::prepare (float sampleRate, int maxBlockSize)
 {
     for (auto& buffer : workBuffers)
         buffer.reserve ((size_t) maxBlockSize);
@@ -266,8 +266,8 @@ void SignalChain::prepare (int maxBlockSize)
     ensureSize (sidechainSamples, maxBlockSize);
 
     for (int k = 0; k < MAX_CHANNELS; ++k)
-        states[(size_t) k].prepare (maxBlockSize);
-    sidechainDetector.prepare (maxBlockSize);
+        states[(size_t) k].prepare (sampleRate, maxBlockSize);
+    sidechainDetector.prepare (sampleRate, maxBlockSize);
 }
 
 ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& block)
@@ -476,7 +476,7 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
                           using Unit = decltype (unit);
                           constexpr int e = Unit::index;
                           const EffectChannelSetup setup { b.mod, b.waves[e], f, b.plan.count, b.stereoDelta[e], input,
-                                                           n, block.noteVelocity, block.wahControllerValue };
+                                                           n, block.wahMidi };
                           std::get<e> (run.effects) = Unit::setupChannel (s, p, std::get<e> (b.effects), setup);
                       });
 

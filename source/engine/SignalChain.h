@@ -28,8 +28,7 @@ struct ChainBlock
     int numTotalInputs; // main and sidechain input channels, at most MAX_CHANNELS
     int numOutputs;     // main output channels
     float sampleRate;
-    int noteVelocity = 0;       // the MIDI values that drive the wah, 0..127
-    int wahControllerValue = 0;
+    WahMidiValues wahMidi;
 };
 
 // Turns a parameter snapshot and a block of audio into processed audio: the channel
@@ -41,9 +40,9 @@ public:
     SignalChain (ChannelStates& states, WorkBuffers& workBuffers, SidechainDetector& sidechainDetector,
                  const std::map<int, int>& nextLfoType, const std::map<int, int>& prevLfoType);
 
-    // Sizes every buffer the chain uses for blocks of up to maxBlockSize samples.
-    // Allocates: call off the audio thread.
-    void prepare (int maxBlockSize);
+    // Sizes every buffer and delay the chain uses for sampleRate and blocks of up to
+    // maxBlockSize samples. Allocates: call off the audio thread.
+    void prepare (float sampleRate, int maxBlockSize);
 
     // Processes the block in place. Allocates only for a block longer than any prepared.
     ClipCounts process (const ParameterSnapshot& p, const ChainBlock& block);

@@ -240,9 +240,8 @@ WahChannel WahUnit::setupChannel (channelComprStateT& state, const ParameterSnap
     retarget (state.wahLfoDepth, p[ParamIndex::Wah_LFO_Depth] / 100.0f);
 
     if (usesController (settings.source))
-        retarget (state.controllerRamp,
-                  (float) (settings.source == WahSource::lfoByVelocity ? setup.noteVelocity : setup.controllerValue)
-                      / 128.0f);
+        channel.midiValue = settings.source == WahSource::lfoByVelocity ? &setup.midi.noteVelocity
+                                                                        : &setup.midi.controllerValue;
     return channel;
 }
 
@@ -258,8 +257,12 @@ float WahUnit::process (channelComprStateT& state, const WahSettings& settings, 
 {
     const auto sweep = modulatedSweep (state, settings, channel, sample.mod, sample.m);
     const float l = state.wahTrack.next (state.wahLfo);
-    if (usesController (settings.source))
+    if (channel.midiValue != nullptr)
+    {
+        // Relaxed: each value stands alone, with nothing else to order around it.
+        retarget (state.controllerRamp, (float) channel.midiValue->load (std::memory_order_relaxed) / 128.0f);
         state.controllerRamp.tick();
+    }
 
     const float f = driveFactor (state, settings, channel, sweep, l, sample.sidechainEnvelope) * sweep.baseFrequency;
 

@@ -61,6 +61,7 @@ struct WahChannel
     float rate = 0.0f;  // LFO rate in Hz before modulation
     int attack = 1;     // envelope attack in samples
     int release = 1;    // envelope release in samples
+    const std::atomic<int>* midiValue = nullptr; // the MIDI value the source follows, if any
 };
 
 // True when the wah's source reads the channel's level window at every sample.
@@ -79,12 +80,13 @@ struct WahUnit
     }
 
     // Per block and channel: LFO rate and shape, envelope times, ramp targets and the
-    // controller glide. The stereo delta spreads the rate, and half of it the release
-    // time, between channels.
+    // MIDI value the source follows. The stereo delta spreads the rate, and half of it
+    // the release time, between channels.
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
-    // Per sample: the wah's hand-over or main-output contribution for input xIn.
+    // Per sample: the wah's hand-over or main-output contribution for input xIn. A MIDI
+    // value that changed since the last sample starts the controller glide toward it.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
                           const EffectSample& sample, float xIn, ClipCounts& clips) noexcept;
 

@@ -128,7 +128,7 @@ TEST_F (ChannelStateTest, ResetClearsRunningStateAndKeepsTheRest)
 {
     auto& s = *state;
     SidechainDetector sidechain;
-    s.prepare (512);
+    s.prepare (48000.0f, 512);
     s.startFixedFilterGlides();
 
     for (int b = 0; b < 20; ++b)
@@ -174,13 +174,13 @@ TEST_F (ChannelStateTest, ResetClearsRunningStateAndKeepsTheRest)
 TEST_F (ChannelStateTest, PreparedStateRunsBlocksWithoutAllocating)
 {
     SidechainDetector sidechain;
-    state->prepare (512);
-    sidechain.prepare (512);
+    state->prepare (48000.0f, 512);
+    sidechain.prepare (48000.0f, 512);
     state->startFixedFilterGlides();
 
     {
         ScopedAllocationCounter control;
-        sidechain.prepare (1024); // longer than prepared: grows
+        sidechain.prepare (48000.0f, 1024); // longer than prepared: grows
         ASSERT_GT (control.getCount(), 0) << "the counter must see allocations";
     }
 

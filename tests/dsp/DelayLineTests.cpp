@@ -122,6 +122,36 @@ TEST_F (DelaySettled, GlideMovesTheReadPositionSmoothly)
     EXPECT_LE (largestStep, 2.0f * 1e-4f + 1e-6f);
 }
 
+// Room made for a higher rate keeps the delayed signal, whatever the ring's position,
+// and a lower rate gives no room back.
+TEST_F (DelaySettled, PreparingKeepsWhatTheLineHolds)
+{
+    settle (300);
+    Delayline twin;
+    twin.setDelayTime_ms (300.0f, msRate);
+    run (twin, 4100);
+
+    const auto ramp = [] (int i) { return (float) (i % 1000) * 1e-3f; };
+    for (int i = 0; i < 5000; ++i)
+        for (auto* l : { &line, &twin })
+        {
+            l->delay_line_in (ramp (i));
+            l->delay_line_out();
+        }
+
+    line.prepare (384000.0f);
+    EXPECT_EQ (line.getMaxDelaySamples(), 153600); // 400 ms
+    line.prepare (44100.0f);
+    EXPECT_EQ (line.getMaxDelaySamples(), 153600);
+
+    for (int i = 0; i < 600; ++i)
+    {
+        line.delay_line_in (0.0f);
+        twin.delay_line_in (0.0f);
+        ASSERT_EQ (line.delay_line_out(), twin.delay_line_out()) << "sample " << i;
+    }
+}
+
 TEST_F (DelaySettled, DepthZeroFreezesTheLfo)
 {
     settle (20);

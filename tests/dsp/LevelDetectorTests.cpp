@@ -155,7 +155,7 @@ TEST (LevelSidechain, LevelOfAConstantAndOfSilence)
     {
         SCOPED_TRACE (c.input);
         SidechainDetector detector;
-        detector.prepare (512);
+        detector.prepare (48000.0f, 512);
         const std::vector<float> block (512, c.input);
 
         for (int b = 0; b < 40; ++b)

@@ -32,7 +32,7 @@ TEST (DspRobustness, DelayIgnoresNonFiniteAndHugeTimes)
     EXPECT_EQ (delay.getDelayTarget(), target);
 
     delay.setDelayTime_ms (1.0e30f, 48000.0f);
-    EXPECT_EQ (delay.getDelayTarget(), Delayline::maxDelaySamples);
+    EXPECT_EQ (delay.getDelayTarget(), delay.getMaxDelaySamples());
 
     // A sweep far outside -1..+1 (a raw sidechain sample) or NaN reads a stored sample.
     for (int i = 0; i < 100; ++i)

@@ -27,18 +27,18 @@ class EngineFixture : public ProcessorFixture
 protected:
     int numIn = 0, numOut = 0;
 
-    void layout (int in, int out, int sidechain = 0, int block = 512)
+    void layout (int in, int out, int sidechain = 0, int block = 512, double rate = 48000.0)
     {
-        prepare (in, out, sidechain, 48000.0, block);
+        prepare (in, out, sidechain, rate, block);
         numIn = in;
         numOut = out;
     }
 
     // A new processor in the given layout, for a test that compares several renders.
-    void freshLayout (int in, int out, int sidechain = 0, int block = 512)
+    void freshLayout (int in, int out, int sidechain = 0, int block = 512, double rate = 48000.0)
     {
         processor = std::make_unique<QuillfenAudioProcessor>();
-        layout (in, out, sidechain, block);
+        layout (in, out, sidechain, block, rate);
     }
 
     // A new processor set up by the test's own SetUp, for a test of several cases.

@@ -3,6 +3,7 @@
 #include "engine/WahTremoloUnit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -90,6 +91,40 @@ TEST_F (Wah, ControllerSourcesFollowTheirMidiValue)
         controllerValue = c.controller;
         runWah ([] (int) { return 0.0f; }, 4096); // past the 1024-sample controller glide
         EXPECT_NEAR (cutoff.back(), c.expected, 1e-6f) << c.velocity << " " << c.controller;
+    }
+}
+
+TEST_F (Wah, MidiValueStoredWithinABlockGlidesFromTheNextSample)
+{
+    // The system MIDI thread may store a value at any sample; the wah takes it up at the
+    // next one and starts the controller glide there, without waiting for the next block.
+    const struct { float source; std::atomic<int>& value; } cases[] {
+        { 7.0f, controllerValue }, { 8.0f, controllerValue }, { 6.0f, noteVelocity },
+    };
+    const int storedAt = blockSize + 100; // inside the second block
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+        state = {};
+        c.value = 0;
+        set (ParamIndex::Wah_Src, c.source);
+        settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+        WahChannel channel;
+        std::vector<LinearRamp> ramp;
+        run ([] (int) { return 0.0f; }, 2 * blockSize,
+             [&] (const float* gained, int n) { channel = WahUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
+             [&] (int index, float x, int i)
+             {
+                 if (index == storedAt)
+                     c.value = 64;
+                 WahUnit::process (state, settings, channel, sampleAt (i), x, clips);
+                 ramp.push_back (state.controllerRamp);
+             });
+
+        EXPECT_EQ (ramp[storedAt - 1].target, 0.0f);
+        EXPECT_EQ (ramp[storedAt].target, 0.5f);
+        EXPECT_FLOAT_EQ (ramp[storedAt].value, 0.5f / 1024.0f); // the glide's first step
     }
 }
 

@@ -5,6 +5,7 @@
 #include "params/ParameterTable.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -25,7 +26,7 @@ protected:
     channelComprStateT state;
     ModulationSettings mod;
     WaveMorph wave = pureWave (LFO::sine);
-    int noteVelocity = 0, controllerValue = 0;
+    std::atomic<int> noteVelocity { 0 }, controllerValue { 0 }; // as the MIDI paths keep them
     ClipCounts clips;
 
     static ParameterSnapshot defaults()
@@ -48,7 +49,7 @@ protected:
     // What the chain hands a lone channel's setup: no stereo spread, the MIDI values above.
     EffectChannelSetup channelSetup (const float* gained, int n) const
     {
-        return { mod, &wave, 0, 1, 0.0f, gained, n, noteVelocity, controllerValue };
+        return { mod, &wave, 0, 1, 0.0f, gained, n, { noteVelocity, controllerValue } };
     }
 
     EffectSample sampleAt (int i) const { return { mod, {}, 0.0f, i }; }
