@@ -6,12 +6,14 @@
 
 std::atomic<int> QuillfenAudioProcessor::sNewInstancesCnt { 0 };
 
-// Hosts of most formats negotiate a layout down from 7.1. An LV2 publishes one fixed
-// set of ports, taken from these defaults: stereo, what an LV2 host's tracks have.
+// An LV2 publishes one fixed set of ports, taken from these defaults; a VST3 host may
+// run the defaults without negotiating (Ardour does on tracks without strict I/O, with
+// every channel of every bus). Both start as stereo, what most tracks are; a VST3 host
+// may still negotiate up to 16 channels. Other formats' hosts negotiate down from 7.1.
 juce::AudioProcessor::BusesProperties QuillfenAudioProcessor::busesFor (WrapperType wrapper)
 {
-    const auto channels = wrapper == wrapperType_LV2 ? juce::AudioChannelSet::stereo()
-                                                     : juce::AudioChannelSet::create7point1();
+    const bool stereo = wrapper == wrapperType_LV2 || wrapper == wrapperType_VST3;
+    const auto channels = stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::create7point1();
     return BusesProperties()
         .withInput ("Input", channels, true)
         .withOutput ("Output", channels, true)
@@ -92,9 +94,8 @@ void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
         workBuffers[(size_t) k].resize ((size_t) blockSize, 0.0f);
     signalChain.prepare (sampleRate, blockSize);
 
-    const char* line = "\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n";
-    Diagnostics::print (line, numInChannels, numOutChannels, totalInChannels);
-    Diagnostics::notice (line, numInChannels, numOutChannels, totalInChannels);
+    Diagnostics::printAndNotice ("\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n",
+                                 numInChannels, numOutChannels, totalInChannels);
 
     // The LV2 wrapper prepares once, when the host instantiates the plug-in.
     announceValuesToLv2Host();

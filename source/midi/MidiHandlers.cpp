@@ -46,9 +46,8 @@ float scaledShare (int index, int value, float d, const std::function<float (int
 
 void handleProgramChange (const MidiEvent& event, int mode, PresetLibrary& presets)
 {
-    const char* line = "Quillfen received Program Change : %x  on chan %d : %d  \n";
-    Diagnostics::print (line, event.status, event.channel, event.data1);
-    Diagnostics::notice (line, event.status, event.channel, event.data1);
+    Diagnostics::printAndNotice ("Quillfen received Program Change : %x  on chan %d : %d  \n",
+                                 event.status, event.channel, event.data1);
 
     if (const auto name = presetForProgramChange (presets.getUserPresets(), mode, event.data1); name.isNotEmpty())
         presets.loadUserPreset (name, 0);
@@ -56,9 +55,8 @@ void handleProgramChange (const MidiEvent& event, int mode, PresetLibrary& prese
 
 void handleControlChange (const MidiEvent& event, PluginControl& control, PresetLibrary& presets)
 {
-    const char* line = "Quillfen received Control Change : %x  on chan %d : %d  %d\n";
-    Diagnostics::print (line, event.status, event.channel, event.data1, event.data2);
-    Diagnostics::notice (line, event.status, event.channel, event.data1, event.data2);
+    Diagnostics::printAndNotice ("Quillfen received Control Change : %x  on chan %d : %d  %d\n",
+                                 event.status, event.channel, event.data1, event.data2);
 
     const auto action = controllerAction (event.data1, event.data2,
                                           [&control] (int index) { return control.getParameterValue (index); });

@@ -1,5 +1,7 @@
 #include "support/Diagnostics.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -16,22 +18,36 @@ namespace
 {
 std::atomic<Capture*> activeCapture { nullptr };
 
-void write (bool isNotice, const char* line)
-{
-    if (isNotice)
-        syslog (LOG_NOTICE, "%s", line);
-    else
-        std::fputs (line, stdout);
+enum class Kind : int { printed, notice, printedAndNotice };
 
-    if (auto* capture = activeCapture.load())
-        capture->record (isNotice, line);
+bool insidePluginHost()
+{
+    const auto type = juce::PluginHostType::getPluginLoadedAs();
+    return type != juce::AudioProcessor::wrapperType_Undefined && type != juce::AudioProcessor::wrapperType_Standalone;
 }
 
-void emit (bool isNotice, const char* format, va_list args)
+void write (Kind kind, const char* line)
+{
+    const bool toTerminal = kind != Kind::notice && ! insidePluginHost();
+    if (toTerminal)
+        std::fputs (line, stdout);
+    if (kind != Kind::printed || ! toTerminal)
+        syslog (LOG_NOTICE, "%s", line);
+
+    if (auto* capture = activeCapture.load())
+    {
+        if (kind != Kind::notice)
+            capture->record (false, line);
+        if (kind != Kind::printed)
+            capture->record (true, line);
+    }
+}
+
+void emit (Kind kind, const char* format, va_list args)
 {
     char line[1024];
     std::vsnprintf (line, sizeof (line), format, args);
-    write (isNotice, line);
+    write (kind, line);
 }
 
 //==============================================================================
@@ -42,7 +58,7 @@ struct LaterLine
     enum State : int { free, filling, ready };
     std::atomic<int> state { free };
     std::uint64_t sequence = 0;
-    bool isNotice = false;
+    Kind kind = Kind::printed;
     char text[256] {};
 };
 
@@ -50,7 +66,7 @@ std::array<LaterLine, 64> laterLines;
 std::atomic<std::uint64_t> nextSequence { 0 };
 std::mutex writingMutex;
 
-void emitLater (bool isNotice, const char* format, va_list args)
+void emitLater (Kind kind, const char* format, va_list args)
 {
     const auto sequence = nextSequence.fetch_add (1);
     auto& slot = laterLines[sequence % laterLines.size()];
@@ -59,7 +75,7 @@ void emitLater (bool isNotice, const char* format, va_list args)
         return;
 
     slot.sequence = sequence;
-    slot.isNotice = isNotice;
+    slot.kind = kind;
     std::vsnprintf (slot.text, sizeof (slot.text), format, args);
     slot.state.store (LaterLine::ready, std::memory_order_release);
 }
@@ -121,7 +137,7 @@ void writePendingLines()
                [] (const LaterLine* a, const LaterLine* b) { return a->sequence < b->sequence; });
     for (size_t i = 0; i < count; ++i)
     {
-        write (waiting[i]->isNotice, waiting[i]->text);
+        write (waiting[i]->kind, waiting[i]->text);
         waiting[i]->state.store (LaterLine::free, std::memory_order_release);
     }
 }
@@ -146,7 +162,7 @@ void printLater (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    emitLater (false, format, args);
+    emitLater (Kind::printed, format, args);
     va_end (args);
 }
 
@@ -154,7 +170,7 @@ void noticeLater (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    emitLater (true, format, args);
+    emitLater (Kind::notice, format, args);
     va_end (args);
 }
 
@@ -162,7 +178,7 @@ void print (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    emit (false, format, args);
+    emit (Kind::printed, format, args);
     va_end (args);
 }
 
@@ -170,7 +186,15 @@ void notice (const char* format, ...)
 {
     va_list args;
     va_start (args, format);
-    emit (true, format, args);
+    emit (Kind::notice, format, args);
+    va_end (args);
+}
+
+void printAndNotice (const char* format, ...)
+{
+    va_list args;
+    va_start (args, format);
+    emit (Kind::printedAndNotice, format, args);
     va_end (args);
 }
 

@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
-// The plug-in's diagnostic lines: printed to standard output and/or written to the
-// system log at notice level. Formatting uses a fixed stack buffer, so a call does
-// not allocate.
+// The plug-in's diagnostic lines. A notice goes to the system log at notice level. A
+// printed line goes to standard output in a program of our own (the standalone
+// application, the renderer, the tests); inside a plug-in host, whose standard output
+// is the host's, it goes to the system log instead. Formatting uses a fixed stack
+// buffer, so a call does not allocate.
 namespace Diagnostics
 {
     void print (const char* format, ...)  __attribute__ ((format (printf, 1, 2)));
     void notice (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+    // Both for one event, written to the system log once.
+    void printAndNotice (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
 
     // The same for real-time threads: the line is formatted into a preallocated slot
     // and written shortly after by a writer thread, so the caller never blocks on the

@@ -2,24 +2,91 @@
 #include "support/UserPreferences.h"
 #include "editor/PluginEditor.h"
 #include "support/ProcessorFixture.h"
+#include "support/OutputCapture.h"
 
 using Frame = ProcessorFixture;
 
-TEST_F (Frame, OffersThreeActiveSevenPointOneBuses)
+namespace
 {
-    ASSERT_EQ (processor->getBusCount (true), 2);
-    ASSERT_EQ (processor->getBusCount (false), 1);
+// Makes the processors built while it exists believe they were loaded as the given format.
+class LoadedAs
+{
+public:
+    explicit LoadedAs (juce::AudioProcessor::WrapperType type) { set (type); }
+    ~LoadedAs() { set (juce::AudioProcessor::wrapperType_Undefined); }
 
-    const struct { bool isInput; int index; const char* name; } buses[] {
-        { true, 0, "Input" }, { false, 0, "Output" }, { true, 1, "Sidechain" },
-    };
-    for (const auto& expected : buses)
+private:
+    static void set (juce::AudioProcessor::WrapperType type)
     {
-        auto* bus = processor->getBus (expected.isInput, expected.index);
-        ASSERT_NE (bus, nullptr);
-        EXPECT_EQ (bus->getName(), expected.name);
-        EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::create7point1()) << expected.name;
-        EXPECT_TRUE (bus->isEnabled()) << expected.name;
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+    }
+};
+} // namespace
+
+// A VST3 host may run the default layout without negotiating one, so the VST3 starts
+// as stereo like the LV2, whose ports are the defaults.
+TEST (Buses, ThreeActiveBusesStereoForVst3AndLv2AndSevenPointOneOtherwise)
+{
+    using W = juce::AudioProcessor::WrapperType;
+    const struct { W type; juce::AudioChannelSet expected; } formats[] {
+        { W::wrapperType_VST3, juce::AudioChannelSet::stereo() },
+        { W::wrapperType_LV2, juce::AudioChannelSet::stereo() },
+        { W::wrapperType_AudioUnit, juce::AudioChannelSet::create7point1() },
+        { W::wrapperType_Standalone, juce::AudioChannelSet::create7point1() },
+        { W::wrapperType_Undefined, juce::AudioChannelSet::create7point1() },
+    };
+    for (const auto& format : formats)
+    {
+        LoadedAs loadedAs (format.type);
+        QuillfenAudioProcessor processor;
+        ASSERT_EQ (processor.getBusCount (true), 2);
+        ASSERT_EQ (processor.getBusCount (false), 1);
+
+        const struct { bool isInput; int index; const char* name; } buses[] {
+            { true, 0, "Input" }, { false, 0, "Output" }, { true, 1, "Sidechain" },
+        };
+        for (const auto& expected : buses)
+        {
+            auto* bus = processor.getBus (expected.isInput, expected.index);
+            ASSERT_NE (bus, nullptr);
+            EXPECT_EQ (bus->getName(), expected.name);
+            EXPECT_EQ (bus->getCurrentLayout(), format.expected) << expected.name << " as " << format.type;
+            EXPECT_TRUE (bus->isEnabled()) << expected.name;
+        }
+    }
+}
+
+// A host's standard output is its own: inside one, the diagnostic lines of building,
+// preparing and running an instance go to the log only. Programs of our own (the
+// renderer, the standalone application) still show them.
+TEST (Buses, InsideAPluginHostNoDiagnosticLineReachesStandardOutput)
+{
+    using W = juce::AudioProcessor::WrapperType;
+    for (const auto type : { W::wrapperType_VST3, W::wrapperType_LV2, W::wrapperType_Undefined })
+    {
+        LoadedAs loadedAs (type);
+        Diagnostics::Capture log;
+        OutputCapture output (STDOUT_FILENO);
+        {
+            QuillfenAudioProcessor processor;
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() };
+            layout.outputBuses = { juce::AudioChannelSet::stereo() };
+            ASSERT_TRUE (processor.setBusesLayout (layout));
+            processor.prepareToPlay (48000.0, 256);
+            processor.numInChannels = 0; // the block then reports a changed channel count
+            juce::AudioBuffer<float> block (4, 256);
+            block.clear();
+            juce::MidiBuffer midi;
+            processor.processBlock (block, midi);
+        }
+        Diagnostics::writePendingLines();
+        const auto written = output.text();
+        EXPECT_EQ (log.countNoticesContaining ("Quillfen prepareToPlay  In chan 2  Out chan 2  total In 4"), 1) << type;
+        if (type == W::wrapperType_Undefined)
+            EXPECT_NE (written.find ("Quillfen prepareToPlay"), std::string::npos) << written;
+        else
+            EXPECT_EQ (written, "") << type;
     }
 }
 

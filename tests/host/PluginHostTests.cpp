@@ -3,6 +3,7 @@
 
 #include "params/ParameterTable.h"
 #include "params/ParameterText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,6 +44,9 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
     EXPECT_EQ (plugin.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (plugin.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (plugin.getBus (true, 1)->getName(), "Sidechain");
+    // Stereo until the host negotiates otherwise, what most tracks are.
+    for (const auto* bus : { plugin.getBus (true, 0), plugin.getBus (false, 0), plugin.getBus (true, 1) })
+        EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::stereo()) << bus->getName();
 
     // Parameters: names, ranges (read back through their texts) and defaults. The
     // wrappers add a host bypass parameter; LV2 hosts list parameters in their own order.
@@ -145,6 +149,33 @@ TEST (HostedPlugin, Lv2BundleLoadsAndBehaves)
     auto plugin = load (format, QUILLFEN_LV2_URI);
     ASSERT_NE (plugin, nullptr) << "no LV2 plug-in with the URI " << QUILLFEN_LV2_URI;
     checkWhatAHostSees (*plugin, false);
+}
+
+// A host's standard output is its own: loading, preparing, running and deleting the
+// plug-in (which writes the audio thread's last lines) puts nothing there.
+TEST (HostedPlugin, NothingReachesTheHostsStandardOutput)
+{
+    lv2BundleInUserFolder();
+    juce::VST3PluginFormat vst3;
+    juce::LV2PluginFormat lv2;
+    const std::pair<juce::AudioPluginFormat*, juce::String> formats[] {
+        { &vst3, juce::File (QUILLFEN_VST3_PATH).getFullPathName() }, { &lv2, QUILLFEN_LV2_URI },
+    };
+    for (const auto& [format, identifier] : formats)
+    {
+        OutputCapture output (STDOUT_FILENO);
+        {
+            auto plugin = load (*format, identifier);
+            ASSERT_NE (plugin, nullptr) << identifier;
+            plugin->prepareToPlay (48000.0, 256);
+            juce::AudioBuffer<float> block (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 256);
+            block.clear();
+            juce::MidiBuffer midi;
+            plugin->processBlock (block, midi);
+            plugin->releaseResources();
+        }
+        EXPECT_EQ (output.text(), "") << identifier;
+    }
 }
 
 TEST (HostedPlugin, Lv2ReportsItsValuesToTheHost)
