@@ -14,6 +14,30 @@ juce::Font robotoAt (float height)
     return juce::Font (EditorAssets::getRobotoMediumTypeface()).withHeight (height);
 }
 
+// Every text a box can show: its items, those of its sub-menus, and its text for no selection.
+juce::StringArray itemTexts (juce::ComboBox& box)
+{
+    juce::StringArray texts { box.getTextWhenNothingSelected() };
+    for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu(), true); items.next();)
+        if (const auto& item = items.getItem(); ! item.isSeparator && item.subMenu == nullptr)
+            texts.add (item.text);
+    return texts;
+}
+
+// The box's arrow, at its right end, and its label, the rest.
+juce::Rectangle<int> comboBoxArrowZone (int width, int height)
+{
+    const int arrowWidth = juce::jlimit (8, 16, height * 3 / 4);
+    return { width - arrowWidth - 4, 0, arrowWidth, height };
+}
+
+juce::Rectangle<int> comboBoxTextArea (const juce::ComboBox& box)
+{
+    return { 1, 1, comboBoxArrowZone (box.getWidth(), box.getHeight()).getX() - 1, box.getHeight() - 2 };
+}
+
+const juce::BorderSize<int> comboBoxTextBorder (1, 4, 1, 2);
+
 void drawWhole (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int height)
 {
     if (image.isValid())
@@ -50,6 +74,43 @@ juce::Font QuillLNF::getTextButtonFont (juce::TextButton&, int)
 juce::Font QuillLNF::getLabelFont (juce::Label& label)
 {
     return robotoAt (label.getFont().getHeight());
+}
+
+void QuillLNF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const auto bounds = juce::Rectangle<int> (width, height).toFloat();
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (bounds, 3.0f);
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 3.0f, 1.0f);
+
+    const auto arrow = comboBoxArrowZone (width, height).toFloat().reduced (1.0f, 0.0f);
+    juce::Path path;
+    path.startNewSubPath (arrow.getX(), arrow.getCentreY() - arrow.getWidth() * 0.2f);
+    path.lineTo (arrow.getCentreX(), arrow.getCentreY() + arrow.getWidth() * 0.2f);
+    path.lineTo (arrow.getRight(), arrow.getCentreY() - arrow.getWidth() * 0.2f);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+    g.strokePath (path, juce::PathStrokeType (juce::jmin (2.0f, (float) height / 12.0f)));
+}
+
+juce::Font QuillLNF::getComboBoxFont (juce::ComboBox& box)
+{
+    auto font = robotoAt (LookAndFeel_V4::getComboBoxFont (box).getHeight());
+    const auto room = (float) comboBoxTextBorder.subtractedFrom (comboBoxTextArea (box)).getWidth();
+    float widest = 0.0f;
+    for (const auto& text : itemTexts (box))
+        widest = std::max (widest, font.getStringWidthFloat (text));
+    if (room > 0.0f && widest * comboBoxSqueeze > room)
+        font.setHeight (font.getHeight() * 0.97f * room / (widest * comboBoxSqueeze)); // a margin for rounding
+    return font;
+}
+
+void QuillLNF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (comboBoxTextArea (box));
+    label.setBorderSize (comboBoxTextBorder);
+    label.setMinimumHorizontalScale (comboBoxSqueeze);
+    label.setFont (getComboBoxFont (box));
 }
 
 juce::Label* QuillLNF::createSliderTextBox (juce::Slider& slider)

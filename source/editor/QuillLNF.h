@@ -27,6 +27,13 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
+    // A box's text is drawn whole: beside an arrow that takes no more room than it
+    // needs, squeezed a little, and in a smaller font where the box's longest item would
+    // not fit even so.
+    void drawComboBox (juce::Graphics&, int width, int height, bool down, int, int, int, int, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    static constexpr float comboBoxSqueeze = 0.7f;
 
     // Which picture each ring dot shows for a knob at proportional position p, by the
     // knob's style (its component name).

@@ -417,6 +417,57 @@ TEST_F (AdvancedPanelTest, LayoutAndFontsFollowThePageSize)
     }
 }
 
+namespace
+{
+// What a box's label draws for its text, as the look-and-feel lays it out: the text's
+// characters, spaces left out, so that a text cut short (with an ellipsis) shows.
+juce::String drawnText (juce::ComboBox& box)
+{
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    if (label == nullptr)
+        return "(no label)";
+    const auto font = box.getLookAndFeel().getLabelFont (*label);
+    const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, label->getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          label->getJustificationType(), juce::jmax (1, (int) (area.getHeight() / font.getHeight())),
+                          label->getMinimumHorizontalScale());
+    juce::String drawn;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        if (! glyphs.getGlyph (i).isWhitespace())
+            drawn += juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+    return drawn;
+}
+} // namespace
+
+// Every item of every box on both pages is drawn whole, at the usual size and at the
+// smallest page the layout keeps readable.
+TEST_F (AdvancedPanelTest, EveryBoxDrawsEachOfItsItemsWhole)
+{
+    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 640, 480 } })
+    {
+        panel->setSize (width, height);
+        std::vector<juce::ComboBox*> boxes;
+        for (auto* parent : { static_cast<juce::Component*> (panel.get()), static_cast<juce::Component*> (&page) })
+            for (auto* child : parent->getChildren())
+                if (auto* b = dynamic_cast<juce::ComboBox*> (child))
+                    boxes.push_back (b);
+        ASSERT_GE (boxes.size(), 20u);
+
+        for (auto* b : boxes)
+            for (juce::PopupMenu::MenuItemIterator items (*b->getRootMenu(), true); items.next();)
+            {
+                const auto& item = items.getItem();
+                if (item.isSeparator || item.subMenu != nullptr)
+                    continue;
+                b->setSelectedId (item.itemID, juce::dontSendNotification);
+                EXPECT_EQ (drawnText (*b), item.text.removeCharacters (" ")) << b->getComponentID() << " at " << width;
+                EXPECT_GE (dynamic_cast<juce::Label&> (*b->getChildComponent (0)).getFont().getHeight(), 8.0f)
+                    << b->getComponentID() << " at " << width;
+            }
+    }
+}
+
 TEST_F (AdvancedPanelTest, PaintsItsBackgroundAndSeparatorsAndNamesItsVersion)
 {
     juce::Image image (juce::Image::ARGB, 700, 480, true);
