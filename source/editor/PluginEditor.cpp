@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/ControlPanel.h"
+#include "editor/HostWindowLimits.h"
 
 namespace
 {
@@ -52,6 +53,21 @@ void QuillfenAudioProcessorEditor::resized()
                              (int) pageWidth, (int) pageHeight);
     quillfenProcessor.pluginResizedW = (int) pageWidth;
     quillfenProcessor.pluginResizedH = (int) pageHeight;
+    // The window's hints are rewritten by JUCE whenever the window is resized.
+    publishSizeLimitsToHost();
+}
+
+void QuillfenAudioProcessorEditor::parentHierarchyChanged()
+{
+    publishSizeLimitsToHost();
+}
+
+// The LV2 wrapper's window has no limits of its own, so without these the host never
+// lets it shrink below the last size it asked for; the VST3 host asks the editor itself.
+void QuillfenAudioProcessorEditor::publishSizeLimitsToHost()
+{
+    if (quillfenProcessor.wrapperType == juce::AudioProcessor::wrapperType_LV2 && getConstrainer() != nullptr)
+        publishWindowSizeLimits (*this, *getConstrainer());
 }
 
 void QuillfenAudioProcessorEditor::handleAsyncUpdate()

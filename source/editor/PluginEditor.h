@@ -18,9 +18,12 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void handleAsyncUpdate() override;
 
 private:
+    void publishSizeLimitsToHost();
+
     QuillfenAudioProcessor& quillfenProcessor;
     std::unique_ptr<ControlPanel> controlPanel;
     int baseWidth = 0, baseHeight = 0; // the page's natural size
