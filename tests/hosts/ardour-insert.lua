@@ -1,19 +1,16 @@
 -- Inserts Quillfen (PLUGIN_TYPE vst3 or lv2) first on every track; PHASER_ON=1 also
 -- switches its phaser on through the host.
 dofile(os.getenv("HOSTS_DIR") .. "/ardour-common.lua")
-local dir, name, kind = os.getenv("SESSION_DIR"), os.getenv("SESSION_NAME"), os.getenv("PLUGIN_TYPE")
+local kind = os.getenv("PLUGIN_TYPE")
 local phaserOn = os.getenv("PHASER_ON") == "1"
-AudioEngine:set_backend("None (Dummy)", "", "")
-assert(AudioEngine:start(false) == 0, "the Dummy backend does not start")
-local session = load_session(dir, name)
-assert(session, "no session")
+local session = open_session()
 local pluginType = kind == "lv2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 for track in session:get_tracks():iter() do
   local plugin = ARDOUR.LuaAPI.new_plugin(session, "Quillfen", pluginType, "")
   assert(not plugin:isnil(), "Quillfen (" .. kind .. ") is not in Ardour's plug-in list")
   assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "cannot insert Quillfen on " .. track:name())
   if phaserOn then
-    phaser_switch(plugin, kind):set_value(1, PBD.GroupControlDisposition.NoGroup)
+    plugin_control(plugin, kind, "Phaser_On"):set_value(1, PBD.GroupControlDisposition.NoGroup)
   end
 end
 -- The plug-in takes the change in its next processing cycle, before its state is saved.

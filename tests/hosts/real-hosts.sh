@@ -6,6 +6,7 @@
 #   real-hosts.sh VST3_BUNDLE LV2_BUNDLE WORK_DIR
 #
 # Exits 77 (skipped) when a host is not installed (sh tools/setup.sh installs them).
+# REOPENS (3 unless set) is how often the session with a host-picked preset is reopened.
 set -eu
 
 vst3_bundle=$(realpath "$1")
@@ -14,7 +15,6 @@ work=$3
 here=$(dirname "$(realpath "$0")")
 
 lv2_uri="https://harlowe.audio/plugins/quillfen"
-phaser_on_uri="$lv2_uri:Phaser_On"
 
 for tool in ardour7-lua ardour7-export jalv jackd jack_lsp jack_connect jack_metro jack_rec sox; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (sh tools/setup.sh)"; exit 77; }
@@ -33,6 +33,9 @@ cat > "$HOME/.config/ardour7/config" <<'XML'
 XML
 cp -r "$vst3_bundle" "$HOME/.vst3/"
 cp -r "$lv2_bundle" "$HOME/.lv2/"
+# The plug-in lists the presets of its local folder as the host's programs.
+mkdir -p "$XDG_DATA_HOME/Quillfen/Presets"
+cp "$vst3_bundle"/Contents/Resources/*.json "$XDG_DATA_HOME/Quillfen/Presets/"
 # Headless Ardour uses only VST3 plug-ins its scanner has cached, and trusts a cache
 # only when it is strictly newer than the bundle.
 find "$HOME/.vst3" -exec touch -d "1 minute ago" {} +
@@ -44,7 +47,7 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanne
 run_lua() { # LOG SCRIPT SESSION [VAR=VALUE...]
     log=$1 script=$2 session=$3; shift 3
     env SESSION_DIR="$work/$session" SESSION_NAME="$session" HOSTS_DIR="$here" \
-        PHASER_ON_URI="$phaser_on_uri" "$@" timeout 180 ardour7-lua "$here/$script" > "$work/$log.log" 2>&1 \
+        LV2_URI="$lv2_uri" "$@" timeout 180 ardour7-lua "$here/$script" > "$work/$log.log" 2>&1 \
         || fail "$script on $session (see $work/$log.log)"
 }
 export_session() { # SESSION OUT.wav
@@ -69,6 +72,14 @@ check_crash_free() {
         fail "a crash in $1 (see $work/$1.log)"
     fi
 }
+
+echo "== Ardour: the VST3 on stereo tracks with and without strict I/O"
+run_lua channels ardour-channels.lua channels
+grep "^CHANNELS" "$work/channels.log" | sed 's/^/   /'
+for track in strict loose; do
+    grep -q "^CHANNELS $track plugin_in=4 plugin_out=2 track_out=2\$" "$work/channels.log" \
+        || fail "on a stereo track ($track) the VST3 runs other than stereo with a stereo sidechain (see $work/channels.log)"
+done
 
 echo "== Ardour: recording pink noise onto a mono, a stereo and an 8-channel track"
 run_lua record ardour-record.lua plain
@@ -101,6 +112,21 @@ for kind in ${KINDS:-vst3 lv2}; do
     echo "   largest difference from the export without the plug-in: $on"
     awk -v d="$on" 'BEGIN { exit !(d > 1e-3) }' || fail "$kind with the phaser on sounds like no plug-in"
 done
+
+# The host picks a program, then changes a value the program set; the changed value
+# must come back on every reopening, not the program's.
+preset="Phaser:Slow Sweep" changed=0.6
+echo "== Ardour with the vst3: preset \"$preset\" picked by the host, Phaser_Rate changed to $changed, saved, reopened ${REOPENS:-3} times"
+copy_session plain vst3-preset
+run_lua insert-vst3-preset ardour-preset.lua vst3-preset PRESET="$preset" PARAMETER=Phaser_Rate VALUE=$changed
+grep "^PRESET-VALUE" "$work/insert-vst3-preset.log" | sed 's/^/   /'
+for reopening in $(seq "${REOPENS:-3}"); do
+    run_lua "show-vst3-preset-$reopening" ardour-show.lua vst3-preset PLUGIN_TYPE=vst3 PARAMETER=Phaser_Rate
+    kept=$(awk -v want=$changed -F= '/^HOST-VIEW/ { d = $2 - want; if (d < 0) d = -d; if (d < 1e-3) n++ } END { print n + 0 }' \
+        "$work/show-vst3-preset-$reopening.log")
+    [ "$kept" -eq 3 ] || fail "reopening $reopening: Phaser_Rate is back at the preset's value on $((3 - kept)) of 3 tracks (see $work/show-vst3-preset-$reopening.log)"
+done
+echo "   all 3 tracks kept $changed on every reopening"
 
 echo "== jalv on a dummy JACK server"
 phaser_state=$(dirname "$(find "$work/lv2-phaser-states" -name state.ttl | head -1)")
