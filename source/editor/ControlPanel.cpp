@@ -607,10 +607,25 @@ void ControlPanel::updateUserPresets()
     presetBox->setSelectedId (selected, juce::dontSendNotification);
     presetBox->resized(); // its text's font fits the new items
 
-    const auto madeBy = library.getPresetTexts().madeBy;
+    showPresetStatus();
+}
+
+void ControlPanel::showPresetProblem (const juce::String& problem)
+{
+    presetProblem = problem;
+    presetOfProblem = processor.getPresetLibrary().getPresetTexts().name;
+    presetProblemTicks = presetProblemMs / timerIntervalMs;
+}
+
+// The line under the preset box: a problem while it stands, else the preset's author.
+void ControlPanel::showPresetStatus()
+{
+    const auto texts = processor.getPresetLibrary().getPresetTexts();
+    if (texts.name != presetOfProblem)
+        presetProblem = {};
     presetStatusLabel->setText (presetProblem.isNotEmpty() ? presetProblem
-                                : madeBy.isNotEmpty()      ? "made by: " + madeBy
-                                                           : juce::String(),
+                                : texts.madeBy.isNotEmpty() ? "made by: " + texts.madeBy
+                                                            : juce::String(),
                                 juce::dontSendNotification);
 }
 
@@ -668,18 +683,18 @@ void ControlPanel::runPresetCommand (int id)
             return openTextEditPanel();
         case savePresetId:
             if (library.getPresetTexts().name.isNotEmpty() && ! processor.saveCurrentPreset())
-                presetProblem = sNotSaved;
+                showPresetProblem (sNotSaved);
             break;
         case saveDefaultId:
             if (! processor.saveAsDefault())
-                presetProblem = sDefaultNotSaved;
+                showPresetProblem (sDefaultNotSaved);
             break;
         case resetDefaultId:
             processor.resetToDefault();
             break;
         case removePresetId:
             if (library.getCurrentPresetIndex() >= 0 && ! processor.removeCurrentPreset())
-                presetProblem = sNotRemoved;
+                showPresetProblem (sNotRemoved);
             break;
         case copyFactoryId:
             processor.copyFactoryPresets();
@@ -687,7 +702,7 @@ void ControlPanel::runPresetCommand (int id)
         default:
             if (chosenPreset.isNotEmpty()
                 && (library.getUserPresetIndx (chosenPreset) < 0 || processor.loadUserPreset (chosenPreset, 0) != 0))
-                presetProblem = sNotLoaded;
+                showPresetProblem (sNotLoaded);
             break;
     }
     updateUserPresets();
@@ -855,14 +870,14 @@ void ControlPanel::buttonClicked (juce::Button* button)
 void ControlPanel::openManual()
 {
     const auto manual = processor.getPresetLibrary().getFactoryPresetDir().getChildFile (sHelpDocument);
-    presetProblem = manual.existsAsFile() ? juce::String() : sNoManual;
+    showPresetProblem (manual.existsAsFile() ? juce::String() : sNoManual);
     if (presetProblem.isEmpty())
     {
         DocumentOpener::open (manual, [page = juce::Component::SafePointer<ControlPanel> (this)]
         {
             if (page != nullptr)
             {
-                page->presetProblem = sManualNotOpened;
+                page->showPresetProblem (sManualNotOpened);
                 page->update_UI();
             }
         });
@@ -924,6 +939,12 @@ void ControlPanel::timerCallback()
                                       std::pair { &chorusClips, chorusClipLed.get() },
                                       std::pair { &outputClips, outputClipLed.get() } })
         led->setLedState (clips->moved() ? BlinkingLed::ledOn : BlinkingLed::ledOff);
+
+    if (presetProblem.isNotEmpty() && --presetProblemTicks <= 0)
+    {
+        presetProblem = {};
+        showPresetStatus();
+    }
 }
 
 bool ControlPanel::keyPressed (const juce::KeyPress& key)

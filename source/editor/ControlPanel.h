@@ -142,6 +142,8 @@ private:
     bool hasUnlistedFactoryPresets (const std::set<juce::String>& listed) const;
     void runPresetCommand (int id);
     void openTextEditPanel();
+    void showPresetProblem (const juce::String& problem);
+    void showPresetStatus();
     // Opens the user manual; when it is missing or cannot be opened, says so under the preset box.
     void openManual();
     void closeTextEditPanel (TextEditPanel&, int result, const juce::String& name, juce::String madeBy,
@@ -163,7 +165,12 @@ private:
         wahBlinkCountdown = 0, tremBlinkCountdown = 0;
     std::array<juce::Image, 7> waveformIcons;
     std::map<juce::Label*, float> labelFontHeights;
-    juce::String presetProblem; // why the last preset command failed, shown until the next one
+    // Why the last preset command failed, or that the manual could not be opened: shown
+    // under the preset box for a few seconds, or until the current preset changes,
+    // whoever changes it.
+    juce::String presetProblem, presetOfProblem;
+    int presetProblemTicks = 0;
+    static constexpr int presetProblemMs = 5000;
 
     SliderPtr wahLevelSlider, wahFreqSlider, wahRateSlider, wahDepthSlider, wahQSlider, wahEnvSlider,
         chorusLevelSlider, chorusTimeSlider, chorusRateSlider, chorusDepthSlider, chorusFeedbackSlider,

@@ -3,6 +3,7 @@
 #include "editor/ControlPanel.h"
 #include "editor/Placement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -164,7 +165,12 @@ void ControlPanel::resized()
     placeChildren (*this, sPlacements);
 
     logoButton->setTopLeftPosition (logoButton->getX(), (int) ((float) logoButton->getY() + height * logoRaise));
-    textEditPanel->setBounds (nearest (width * 0.305f), nearest (height * 0.2467f), textEditWidth, textEditHeight);
+    // The naming panel keeps its size where the page has room for it, and shrinks into
+    // the page, keeping its shape, where it has not.
+    const float fit = std::min ({ 1.0f, 0.9f * width / (float) textEditWidth, 0.9f * height / (float) textEditHeight });
+    const int editWidth = nearest ((float) textEditWidth * fit), editHeight = nearest ((float) textEditHeight * fit);
+    textEditPanel->setBounds (std::min (nearest (width * 0.305f), getWidth() - editWidth),
+                              std::min (nearest (height * 0.2467f), getHeight() - editHeight), editWidth, editHeight);
 
     const float sx = width / naturalWidth, sy = height / naturalHeight;
     scaleFonts (width < naturalWidth || height < naturalHeight ? std::min (sx, sy) : 1.0f);

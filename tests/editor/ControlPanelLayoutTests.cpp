@@ -111,3 +111,19 @@ TEST_F (ControlPanelLayoutTest, PaintsTheHeaderBandAndColumnSeparators)
         EXPECT_TRUE (closeTo (image.getPixelAt ((int) (700 * sx), (int) (433 * sy)), line));
     }
 }
+
+// On a page too small for its natural 350 x 300 the naming panel shrinks into the page,
+// so that every field and button can be reached.
+TEST_F (ControlPanelLayoutTest, NamingPanelFitsIntoSmallPages)
+{
+    for (const auto& [width, height] : { std::pair { 400, 300 }, std::pair { 300, 240 }, std::pair { 504, 398 } })
+    {
+        panel->setSize (width, height);
+        auto& naming = find ("textEditPanel");
+        EXPECT_TRUE (panel->getLocalBounds().contains (naming.getBounds())) << width << " x " << height;
+        for (auto* c : naming.getChildren())
+            EXPECT_TRUE (panel->getLocalBounds().contains (c->getBounds() + naming.getPosition()))
+                << c->getName() << c->getComponentID() << " at " << width << " x " << height;
+        EXPECT_NEAR ((float) naming.getWidth() / (float) naming.getHeight(), 350.0f / 300.0f, 0.02f);
+    }
+}

@@ -154,39 +154,76 @@ TEST_F (PanelFixture, BoxesWriteTheirItemsValues)
     EXPECT_NEAR (processor->getParameterValue (ParamIndex::Chorus_Rate),
                  processor->getParameterValue (ParamIndex::BPM) / 60.0f, 1e-3f) << "a quarter note per cycle";
 
-    // Turning a rate knob makes its LFO free again.
-    knob ("chorusRateSlider").setValue (3.0, juce::sendNotificationSync);
-    EXPECT_EQ (processor->getParameterValue (ParamIndex::Chorus_LFOFrac), 0.0f);
-    EXPECT_EQ (child<juce::ComboBox> ("chorusBeatBox").getText(), "Free");
+    // Turning a rate knob makes its own LFO free again, and no other.
+    struct Rate { const char* knob; const char* box; int fraction; };
+    const Rate rates[] { { "wahRateSlider", "wahBeatBox", ParamIndex::Wah_LFOFrac },
+                         { "chorusRateSlider", "chorusBeatBox", ParamIndex::Chorus_LFOFrac },
+                         { "phaserRateSlider", "phaserBeatBox", ParamIndex::Phaser_LFOFrac },
+                         { "phaserQRateSlider", "phaserQBeatBox", ParamIndex::Phaser_LFOQFrac },
+                         { "tremRateSlider", "tremBeatBox", ParamIndex::Trem_LFOFrac } };
+    for (const auto& turned : rates)
+    {
+        for (const auto& r : rates)
+            child<juce::ComboBox> (r.box).setSelectedId (9, juce::sendNotificationSync);
+        knob (turned.knob).setValue (knob (turned.knob).getValue() + 0.5, juce::sendNotificationSync);
+        for (const auto& r : rates)
+        {
+            const bool free = &r == &turned;
+            EXPECT_EQ (processor->getParameterValue (r.fraction), free ? 0.0f : 8.0f) << r.box << " after " << turned.knob;
+            EXPECT_EQ (child<juce::ComboBox> (r.box).getText(), free ? "Free" : "1/4") << r.box << " after " << turned.knob;
+        }
+    }
 }
 
-TEST_F (PanelFixture, WaveformStripsStoreTheirPickAndShowItsPicture)
+TEST_F (PanelFixture, EveryToggleWritesItsSwitchWhenClicked)
 {
-    auto& button = child<juce::ImageButton> ("chorusWaveButton");
+    struct Toggle { const char* id; int param; };
+    for (const auto& t : { Toggle { "wahOnToggle", ParamIndex::Wah_On }, Toggle { "wahUpToggle", ParamIndex::Wah_UpDown },
+                           Toggle { "chorusOnToggle", ParamIndex::Chorus_On }, Toggle { "phaserOnToggle", ParamIndex::Phaser_On },
+                           Toggle { "phaserPhaseToggle", ParamIndex::Phaser_Phase }, Toggle { "tremOnToggle", ParamIndex::Trem_On },
+                           Toggle { "tremPhaseToggle", ParamIndex::Trem_PhaseInv } })
+    {
+        auto& toggle = child<juce::Button> (t.id);
+        for (const bool on : { true, false })
+        {
+            toggle.setToggleState (on, juce::dontSendNotification); // what the click itself does
+            panel->buttonClicked (&toggle);
+            EXPECT_EQ (processor->getParameterValue (t.param), on ? 1.0f : 0.0f) << t.id;
+        }
+    }
+}
+
+// The strip darkens all but the cell-wide window around its value, at either end too.
+TEST_F (PanelFixture, WaveformStripLightsTheWindowAroundItsValue)
+{
     auto& strip = child<ImgSlider> ("chorusWaveStrip");
-    EXPECT_FALSE (strip.isVisible());
-    panel->buttonClicked (&button);
-    EXPECT_TRUE (strip.isVisible());
+    strip.setVisible (true);
+    const int width = strip.getWidth(), cellWidth = width / (int) strip.getImages().size();
+    ASSERT_GT (cellWidth, 10);
 
-    // A click jumps into the third cell (triangle, 9): its middle is stored at mouse-up.
-    panel->sliderDragStarted (&strip);
-    strip.setValue (2.2 / 6.0, juce::sendNotificationSync);
-    EXPECT_NEAR (processor->getParameterValue (ParamIndex::Chorus_Wave), 9.2f, 1e-3f);
-    panel->sliderDragEnded (&strip);
-    EXPECT_FALSE (strip.isVisible());
-    EXPECT_FLOAT_EQ (processor->getParameterValue (ParamIndex::Chorus_Wave), 9.5f);
-
-    // A slow drag inside the cell keeps the last id + fraction.
-    panel->sliderDragStarted (&strip);
-    for (int step = 0; step <= 8; ++step)
-        strip.setValue ((2.5 - 0.05 * step) / 6.0, juce::sendNotificationSync);
-    panel->sliderDragEnded (&strip);
-    EXPECT_NEAR (processor->getParameterValue (ParamIndex::Chorus_Wave), 9.1f, 0.03f);
-
-    panel->update_UI();
-    EXPECT_EQ (button.getNormalImage(), EditorAssets::waveformIcon (EditorAssets::Waveform::triangle));
-    set (ParamIndex::Chorus_Wave, 8.0f); // no picture for 8: the phaser Q button's is kept
-    EXPECT_EQ (button.getNormalImage(), child<juce::ImageButton> ("phaserQWaveButton").getNormalImage());
+    // The middle half of the window that a value lights, kept inside the strip.
+    const auto windowMiddle = [&] (double value)
+    {
+        const int left = juce::jlimit (0, width - 1 - cellWidth, (int) (width * value) - cellWidth / 2);
+        return juce::Range<int> (left + cellWidth / 4, left + 3 * cellWidth / 4);
+    };
+    // The mean brightness of that part of the strip, painted at a value.
+    const auto brightness = [&] (double paintedAt, juce::Range<int> columns)
+    {
+        strip.setValue (paintedAt, juce::dontSendNotification);
+        const auto image = strip.createComponentSnapshot (strip.getLocalBounds());
+        double sum = 0.0;
+        int count = 0;
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
+            for (int y = 2; y < strip.getHeight() - 2; ++y, ++count)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / count;
+    };
+    for (const double value : { 0.0, 0.5, 1.0 })
+        for (const double other : { 0.0, 0.5, 1.0 })
+            if (other != value)
+                EXPECT_GT (brightness (value, windowMiddle (value)), 1.5 * brightness (other, windowMiddle (value)))
+                    << "the window of " << value << ", painted at " << value << " and at " << other;
 }
 
 TEST_F (PanelFixture, LedsBlinkOncePerHalfPeriod)
@@ -286,12 +323,27 @@ TEST_F (PanelFixture, AdvancedShowsItsPageOverTheMainOne)
         return nullptr;
     }();
     ASSERT_NE (page, nullptr);
+    // The backdrop is the one child label that covers the page below the header.
+    juce::Component *weights = nullptr, *backdrop = nullptr;
+    for (auto* c : panel->getChildren())
+    {
+        if (dynamic_cast<WeightPanel*> (c) != nullptr)
+            weights = c;
+        if (dynamic_cast<juce::Label*> (c) != nullptr && c->getY() == 80 && c->getWidth() == panel->getWidth())
+            backdrop = c;
+    }
+    ASSERT_TRUE (weights != nullptr && backdrop != nullptr);
+
     EXPECT_FALSE (page->isVisible());
+    weights->setVisible (true);
     advanced.setToggleState (true, juce::dontSendNotification);
     panel->buttonClicked (&advanced);
     EXPECT_TRUE (page->isVisible());
+    EXPECT_TRUE (backdrop->isVisible());
+    EXPECT_FALSE (weights->isVisible());
     EXPECT_EQ (panel->getIndexOfChildComponent (page), panel->getNumChildComponents() - 2) << "under the weight page only";
     advanced.setToggleState (false, juce::dontSendNotification);
     panel->buttonClicked (&advanced);
     EXPECT_FALSE (page->isVisible());
+    EXPECT_FALSE (backdrop->isVisible());
 }

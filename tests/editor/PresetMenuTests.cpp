@@ -223,6 +223,44 @@ TEST_F (PresetMenuTest, FailedFileWorkIsShownAndTheListFollowsTheFolder)
     EXPECT_EQ (status(), "") << "the next command clears the message";
 }
 
+// A message under the preset box goes after five seconds, and at once when the current
+// preset changes, whoever changes it; the author line comes back.
+TEST_F (PresetMenuTest, MessagesGoAfterAWhileOrWithTheCurrentPreset)
+{
+    build ({ "Bass", "Lead", "Pad" }, "Bass");
+    writeFile (presetFile ("Pad"), recordWithGain (1.0f, ", \"PresetMadeBy\": \"Jo\""));
+    const auto failToLoadLead = [&]
+    {
+        presetFile ("Lead").deleteFile();
+        choose (ControlPanel::firstPresetId + 1);
+        ASSERT_EQ (status(), "That preset's file is gone");
+        writeFile (presetFile ("Lead"), recordWithGain (1.0f));
+        processor->getPresetLibrary().scanPresetFolders();
+    };
+
+    failToLoadLead();
+    const int ticks = 5000 / ControlPanel::timerIntervalMs;
+    for (int i = 1; i < ticks; ++i)
+        panel->timerCallback();
+    EXPECT_EQ (status(), "That preset's file is gone") << "still there just before five seconds";
+    panel->timerCallback();
+    EXPECT_EQ (status(), "");
+
+    struct Change { const char* by; std::function<void()> change; };
+    const Change changes[] {
+        { "the host", [&] { processor->setCurrentProgram (processor->getPresetLibrary().getUserPresetIndx ("Pad")); } },
+        { "MIDI or a host on another thread, refreshing the page", [&] { processor->loadUserPreset ("Pad", 1); panel->update_UI(); } },
+    };
+    for (const auto& c : changes)
+    {
+        ASSERT_EQ (processor->loadUserPreset ("Bass", 0), 0);
+        failToLoadLead();
+        c.change();
+        panel->update_UI();
+        EXPECT_EQ (status(), "made by: Jo") << c.by;
+    }
+}
+
 //==============================================================================
 TEST_F (PresetMenuTest, AddPresetProposesTheShownNameWithAPlus)
 {
