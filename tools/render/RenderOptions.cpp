@@ -4,7 +4,7 @@
 const char* const kRenderUsage =
     "Usage: quillfen-render [--in FILE] --out FILE [--preset FILE.json] [--set ID=VALUE]...\n"
     "                       [--bpm N] [--block N] [--sidechain FILE] [--seconds N] [--tail N] [--verbose]\n"
-    "       quillfen-render --list-params\n"
+    "       quillfen-render --list-params | --help | --version\n"
     "\n"
     "Renders an audio file (WAV or AIFF) through Quillfen and writes a WAV or AIFF file.\n"
     "Without --in it renders a built-in demo through all four effects in series.\n"
@@ -26,6 +26,7 @@ const char* const kRenderUsage =
     "  --verbose         also show the plug-in's own diagnostic lines\n"
     "  --list-params     list the parameter ids with their ranges and defaults\n"
     "  --help            show this text\n"
+    "  --version         show the version\n"
     "\n"
     "Numbers are plain decimals, such as 120 or 0.25.\n";
 
@@ -92,6 +93,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         if (arg == "--help" || arg == "-h")
         {
             options.showHelp = true;
+            return options;
+        }
+        if (arg == "--version")
+        {
+            options.showVersion = true;
             return options;
         }
         if (arg == "--list-params")

@@ -15,6 +15,7 @@ struct RenderOptions
     double tailSeconds = 0.0; // rendered after the input ends, with silence going in
     bool verbose = false; // the plug-in's own diagnostic lines go to standard output too
     bool showHelp = false;
+    bool showVersion = false;
     bool listParams = false;
 };
 

@@ -347,6 +347,12 @@ int main (int argc, char* argv[])
         std::fputs (kRenderUsage, stdout);
         return 0;
     }
+    if (options->showVersion)
+    {
+        // The project's version, as the plug-ins carry it.
+        std::printf ("quillfen-render %s\n", JucePlugin_VersionString);
+        return 0;
+    }
     if (options->listParams)
     {
         std::fputs (describeParameters().toRawUTF8(), stdout);
