@@ -91,7 +91,7 @@ void QuillfenAudioProcessor::restorePreset (const juce::MemoryBlock& record)
 
 void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    presetLibrary.stateRestored();
+    const auto restoring = presetLibrary.beginStateRestore();
 
     const auto size = data != nullptr && sizeInBytes > 0 ? (size_t) sizeInBytes : 0;
     const auto parsed = StateRecordText::parse (static_cast<const char*> (data), size);

@@ -114,8 +114,16 @@ void DeferredProgramChange::request (int index)
     triggerAsyncUpdate();
 }
 
+std::unique_lock<std::recursive_mutex> DeferredProgramChange::beginStateRestore()
+{
+    std::unique_lock<std::recursive_mutex> lock (restoring);
+    ++restores;
+    return lock;
+}
+
 void DeferredProgramChange::handleAsyncUpdate()
 {
+    const std::lock_guard<std::recursive_mutex> lock (restoring);
     const auto request = pending.load();
     if ((std::uint32_t) (request >> 32) != restores.load())
         return Diagnostics::notice ("Quillfen : program %d chosen before the state was restored, not loaded",

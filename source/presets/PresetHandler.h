@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -38,7 +39,8 @@ namespace PresetFiles
 // Carries a host's program choice made off the message thread over to it, where
 // every preset operation runs; the last choice wins. A state record restored after
 // the choice voids it: hosts replay programs while they restore a project, and the
-// project's record is what the user saved.
+// project's record is what the user saved. A restore may run on a host's thread while
+// the message thread takes up the choice, so the two never overlap.
 class DeferredProgramChange : private juce::AsyncUpdater
 {
 public:
@@ -49,12 +51,14 @@ public:
 
     // From any thread.
     void request (int index);
-    void stateRestored() noexcept { ++restores; }
+    // Held for the whole of a state restore, from any thread.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> beginStateRestore();
 
 private:
     void handleAsyncUpdate() override;
 
     std::function<void (int)> apply;
+    std::recursive_mutex restoring;
     // The index in the low half, the restore count at the request in the high half.
     std::atomic<std::uint64_t> pending { 0 };
     std::atomic<std::uint32_t> restores { 0 };
@@ -104,9 +108,9 @@ public:
     // From any thread; the load itself runs on the message thread. The preset that is
     // already current is not loaded again: hosts repeat the program of a restored project.
     void setCurrentProgram (int index);
-    // Every restored state record says so, from any thread, so that a host's program
-    // choice still waiting for the message thread does not load over it.
-    void stateRestored() noexcept { deferredProgramChange.stateRestored(); }
+    // Held for the whole of restoring a state record, from any thread, so that a host's
+    // program choice still waiting for the message thread does not load over it.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> beginStateRestore() { return deferredProgramChange.beginStateRestore(); }
     juce::String getProgramName (int index) const;
 
     // The cloud folder: the container lookup, its report and the list rebuild on every change.
