@@ -174,6 +174,19 @@ private:
         std::atomic<bool> requested { false };
     };
 
+    // Tells the host every parameter's value, from the message thread.
+    struct HostValueAnnouncer : juce::AsyncUpdater
+    {
+        explicit HostValueAnnouncer (juce::AudioProcessor& p) : processor (p) {}
+        ~HostValueAnnouncer() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        }
+        juce::AudioProcessor& processor;
+    };
+
     void changeModSource (int slot, float value);
     void refreshParameterSnapshot() noexcept;
     // Returns true at a transport start, after putting the channel states back to their start.
@@ -204,6 +217,7 @@ private:
     std::array<std::vector<float>, MAX_CHANNELS + 1> workBuffers;
     SignalChain signalChain { channelStates, workBuffers, sidechainDetector, nextLfoType, prevLfoType };
     EditorRefresher editorRefresher { *this };
+    HostValueAnnouncer valuesToHost { *this };
 
     PresetLibrary presetLibrary { *this, wrapperType };
     // Declared last so that the system MIDI input closes first and no MIDI arrives

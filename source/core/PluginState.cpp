@@ -139,6 +139,10 @@ void QuillfenAudioProcessor::setStateInformation (const void* data, int sizeInBy
     presetLibrary.clearModified();
     refreshEditor();
     announceValuesToLv2Host();
+    // A VST3 wrapper keeps a restore's changes from the host, which may still show the
+    // values of a preset it chose before: it hears them all once the restore is over.
+    if (presetLibrary.takeHostToldOfProgram())
+        valuesToHost.triggerAsyncUpdate();
 
     if (presetName.length() >= 2 && presetLibrary.loadingUserPreset != 0 && hostCallback)
         sendPresetMetadata();

@@ -457,6 +457,7 @@ void PresetLibrary::setCurrentProgram (int index)
     if (name.isEmpty() || name == getPresetTexts().name)
         return;
     loadUserPreset (name, 1);
+    hostToldOfProgram = true;
     control.refreshEditor();
 }
 

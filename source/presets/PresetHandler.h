@@ -108,6 +108,10 @@ public:
     // From any thread; the load itself runs on the message thread. The preset that is
     // already current is not loaded again: hosts repeat the program of a restored project.
     void setCurrentProgram (int index);
+    // Whether a host's program choice loaded a preset since this was last asked: the
+    // wrapper told the host that preset's values, and a state record the host restores
+    // afterwards changes them without a word to it.
+    bool takeHostToldOfProgram() noexcept { return hostToldOfProgram.exchange (false); }
     // Held for the whole of restoring a state record, from any thread, so that a host's
     // program choice still waiting for the message thread does not load over it.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> beginStateRestore() { return deferredProgramChange.beginStateRestore(); }
@@ -155,6 +159,7 @@ private:
     std::set<juce::String> userPresets;
     int currentPresetIndex = -1;
     std::atomic<int> presetModified { 0 };
+    std::atomic<bool> hostToldOfProgram { false };
     juce::String currentUserPreset, presetComment, presetMadeBy;
     std::atomic<int> iCloudEnabled { 0 };
     std::string iCloudContainerPath;

@@ -118,6 +118,20 @@ tresult PLUGIN_API EventList::addEvent (Vst::Event& e)
     return kResultTrue;
 }
 
+tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID id, Vst::ParamValue value)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    edits[id] = value;
+    return kResultOk;
+}
+
+std::optional<double> ComponentHandler::lastEdit (Vst::ParamID id) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = edits.find (id);
+    return found != edits.end() ? std::optional<double> (found->second) : std::nullopt;
+}
+
 tresult PLUGIN_API HostApplication::getName (Vst::String128 name)
 {
     const char* ours = "Quillfen test host";
@@ -221,6 +235,9 @@ Plugin::Plugin (const Module& module)
             controllerConnection->connect (componentConnection);
         }
     }
+
+    if (controller != nullptr)
+        controller->setComponentHandler (&componentHandler);
 
     processor = queryInterface<Vst::IAudioProcessor> (component);
     if (processor == nullptr)

@@ -23,6 +23,8 @@
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +124,23 @@ public:
     tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override;
 };
 
+// What the controller tells the host of parameter edits, from whichever thread.
+class ComponentHandler final : public HostObject<Vst::IComponentHandler>
+{
+public:
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return Steinberg::kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override;
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return Steinberg::kResultOk; }
+    tresult PLUGIN_API restartComponent (int32) override { return Steinberg::kResultOk; }
+
+    // The value of the parameter's last edit, if there was one.
+    std::optional<double> lastEdit (Vst::ParamID id) const;
+
+private:
+    mutable std::mutex lock;
+    std::map<Vst::ParamID, double> edits;
+};
+
 // The bundle's shared library, entered and with its factory, until destruction.
 class Module
 {
@@ -172,6 +191,7 @@ public:
 
     Vst::IComponent& getComponent() const noexcept { return *component; }
     Vst::IEditController& getController() const noexcept { return *controller; }
+    const ComponentHandler& getHostView() const noexcept { return componentHandler; }
 
     Vst::SpeakerArrangement getArrangement (Vst::BusDirection direction, int32 bus) const;
 
@@ -210,6 +230,7 @@ private:
     };
 
     HostApplication hostApplication;
+    ComponentHandler componentHandler;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     Vst::IEditController* controller = nullptr;

@@ -286,6 +286,10 @@ TEST_F (RawVst3Boundary, ARestoredProjectWinsOverAProgramChosenBeforeIt)
             const auto record = recordOf (plugin->getState());
             EXPECT_FLOAT_EQ ((float) record["In Gain"], c.gain);
             EXPECT_EQ (record["currentUserPreset"].toString(), c.current);
+            // A host that heard a preset's values, before the restore too, ends up with the
+            // values the plug-in holds, since it saves those with the project.
+            if (const auto heard = plugin->getHostView().lastEdit (rowIds (*plugin).at (ParamIndex::InGain)))
+                EXPECT_NEAR (*heard, normalised (ParamIndex::InGain, c.gain), 1e-6) << "what the host shows";
             plugin->stop();
         }
 }
