@@ -7,10 +7,10 @@ packages="build-essential cmake pkg-config git
   juce-modules-source libmsgpack-cxx-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
-  libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+  libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libxtst-dev
   lv2-dev lilv-utils
   groff img2pdf
-  ardour jalv jackd2 sox
+  ardour jalv jackd2 sox xvfb xauth
   clang libclang-rt-14-dev"
 
 missing=""
