@@ -454,10 +454,11 @@ void PresetLibrary::setCurrentProgram (int index)
     }
 
     const auto name = getProgramName (index);
-    if (name.isEmpty() || name == getPresetTexts().name)
-        return;
-    loadUserPreset (name, 1);
-    hostToldOfProgram = true;
+    if (name.isNotEmpty() && name != getPresetTexts().name)
+    {
+        loadUserPreset (name, 1);
+        hostToldOfProgram = true;
+    }
     control.refreshEditor();
 }
 

@@ -103,7 +103,9 @@ TEST_F (MidiReceive, WahControllerIsKeptEvenWithControllersOff)
     EXPECT_EQ (processor->getMidiControl().wahControllerValue, 77);
     processor->midiReceiveCallback (0xB0, 5, 1, 300); // malformed data byte
     EXPECT_EQ (processor->getMidiControl().wahControllerValue, 127);
-    pump();
+    // The handlers run on the message thread, later on a loaded machine.
+    for (int i = 0; i < 100 && countContaining (capture.printed(), "Quillfen received Midi") < 2; ++i)
+        pump();
     EXPECT_EQ (countContaining (capture.printed(), "Control Change"), 0);
     EXPECT_EQ (countContaining (capture.printed(), "Quillfen received Midi : b0  on chan 5  1  77 \n"), 1);
 }
