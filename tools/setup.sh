@@ -10,6 +10,7 @@ packages="build-essential cmake pkg-config git
   libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libxtst-dev
   lv2-dev lilv-utils
   groff img2pdf
+  lintian desktop-file-utils
   ardour jalv jackd2 sox xvfb xauth
   clang libclang-rt-14-dev"
 
