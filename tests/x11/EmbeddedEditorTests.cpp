@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/ControlPanel.h"
 #include "editor/pages/TextEditPanel.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -168,25 +169,10 @@ TEST_F (EmbeddedEditor, LV2WindowPublishesTheEditorsSizeLimits)
     EXPECT_EQ (hints.max_height, limits.getMaximumHeight());
 }
 
-// Keeps DISPLAY, unlike the unit tests' main, and gives the process an empty home folder.
 int main (int argc, char** argv)
 {
-    char homeTemplate[] = "/tmp/quillfen-x11-test-home-XXXXXX";
-    const std::string home = mkdtemp (homeTemplate);
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-
     // As a host's toolkit does, X errors are not fatal: with no window manager running,
     // JUCE sets window properties through atoms that do not exist.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    return runTestsInTemporaryHome (argc, argv, true);
 }
