@@ -476,7 +476,8 @@ TEST_F (PresetFactory, CopyAddsOnlyMissingPresetsAndKeepsTheCurrentOne)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        cloudDir().deleteRecursively();
+        for (const auto& file : cloudDir().findChildFiles (juce::File::findFiles, false, "*.json"))
+            file.deleteFile();
         for (const auto& [name, record] : c.before)
             writeFile (cloudDir().getChildFile (juce::String (name) + ".json"), record);
         auto p = makeProcessor();
