@@ -117,6 +117,7 @@ printf '{ "version": 66000, "Phaser_LFOFrac": 3, "In Gain": 0.5, "Out Gain": 2 }
 printf '{ "version": 66564, "In Gain": 1e9, "Dry Wet": -5, "BPM": 120 }\n' > "$out/out-of-range.json"
 printf '{ "version": 66564, "In Gain": "loud", "Dry Wet": [100] }\n' > "$out/not-numbers.json"
 printf '{ "version": 66564, "midi_progr_change_mode": 7, "midi_CC_receive_mode": -3, "midi_progr_change_channel": 99, "Wah_On": 1, "Wah_Src": 9 }\n' > "$out/odd-midi.json"
+printf '{ "version": 66564, "PresetComment": "\351t\351" }\n' > "$out/latin1.json"
 # Records far outside a record's shape, refused before any parser sees them: nested
 # 50,000 levels deep, and 400,000 keys in about 5 MB.
 head -c 50000 /dev/zero | tr '\0' '[' > "$out/deep-arrays.json"

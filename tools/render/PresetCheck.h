@@ -129,9 +129,16 @@ inline std::optional<juce::String> read (const juce::File& file, const juce::Str
         error = "is not a state record: " + checked.refusal;
         return std::nullopt;
     }
+    const auto length = (int) (std::find (data, data + bytes.getSize(), '\0') - data);
+    // Text that is not UTF-8 would be read past its end by the position searches below.
+    if (! juce::CharPointer_UTF8::isValidString (data, length))
+    {
+        error = "is not a state record: it is not UTF-8 text";
+        return std::nullopt;
+    }
     const auto& parsed = checked.value;
     const auto& result = checked.parsing;
-    const auto text = juce::String::fromUTF8 (data, (int) (std::find (data, data + bytes.getSize(), '\0') - data));
+    const auto text = juce::String::fromUTF8 (data, length);
     if (result.failed())
     {
         // The framework's message reads "LINE:COLUMN: error: WHAT".
