@@ -31,13 +31,29 @@ const juce::String sWebSite = "https://harlowe.audio";
 
 // Why a preset command did nothing, for the line under the preset box or the naming panel.
 const juce::String sEmptyName = "Please enter a name";
-const juce::String sUnsafeName = "A name cannot be . or .. nor hold / or \\";
+const juce::String sUnsafeCharacter = "Not in a name: < > \" / \\ | ? * or control codes";
+const juce::String sUnsafeEnding = "A name cannot end in a dot or a space";
+const juce::String sDeviceName = "CON, PRN, AUX, NUL, COM1-9, LPT1-9 are taken";
 const juce::String sNotSaved = "The preset could not be saved";
 const juce::String sDefaultNotSaved = "The default could not be saved";
 const juce::String sNotRemoved = "The preset could not be removed";
 const juce::String sNotLoaded = "That preset's file is gone";
 const juce::String sNoManual = "The manual QuillfenHelp.pdf was not found";
 const juce::String sManualNotOpened = "The manual QuillfenHelp.pdf could not be opened";
+
+// Why the naming panel's name was not saved.
+juce::String whyNotSaved (const juce::String& name)
+{
+    switch (PresetFiles::nameProblem (name))
+    {
+        case PresetFiles::NameProblem::empty: return sEmptyName;
+        case PresetFiles::NameProblem::character: return sUnsafeCharacter;
+        case PresetFiles::NameProblem::ending: return sUnsafeEnding;
+        case PresetFiles::NameProblem::deviceName: return sDeviceName;
+        case PresetFiles::NameProblem::none: break;
+    }
+    return sNotSaved;
+}
 
 juce::String nameAt (const std::set<juce::String>& names, int k)
 {
@@ -662,7 +678,7 @@ bool ControlPanel::hasUnlistedFactoryPresets (const std::set<juce::String>& list
 {
     const auto& folder = processor.getPresetLibrary().getFactoryPresetDir();
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (listed.count (file.getFileNameWithoutExtension()) == 0)
+        if (listed.count (PresetFiles::presetNameOf (file.getFileNameWithoutExtension())) == 0)
             return true;
     return false;
 }
@@ -728,7 +744,7 @@ void ControlPanel::closeTextEditPanel (TextEditPanel& page, int result, const ju
                                        juce::String comment)
 {
     if (result == 1 && ! processor.writeUserPreset (name, &madeBy, &comment))
-        return page.showMessage (name.isEmpty() ? sEmptyName : PresetFiles::isSafeName (name) ? sNotSaved : sUnsafeName);
+        return page.showMessage (whyNotSaved (name));
     updateUserPresets();
     page.setVisible (false);
 }

@@ -13,11 +13,11 @@ void cloudListCallback (void* client, std::set<std::string> paths)
     static_cast<PresetLibrary*> (client)->rebuildCloudPresetList (paths);
 }
 
-// The file name of a path without its last extension.
+// The preset name of a path: its file name without the last extension, read back.
 juce::String presetNameOf (const std::string& path)
 {
     const auto fileName = juce::String::fromUTF8 (path.c_str()).fromLastOccurrenceOf ("/", false, false);
-    return fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+    return PresetFiles::presetNameOf (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName);
 }
 } // namespace
 

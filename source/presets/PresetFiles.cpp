@@ -7,9 +7,60 @@
 
 namespace PresetFiles
 {
-bool isSafeName (const juce::String& stem)
+namespace
 {
-    return stem.isNotEmpty() && ! stem.containsAnyOf ("/\\") && stem != "." && stem != "..";
+// U+A789 MODIFIER LETTER COLON stands for ":" in file names, as Windows tools do. A
+// percent form would need "%" escaped too, and every existing file with a "%" in its
+// name would then read differently; no one types this mark, and names refuse it, so
+// a file name of either form reads back unchanged.
+constexpr juce::juce_wchar groupMark = 0xa789;
+const juce::String refusedCharacters = "<>\"/\\|?*";
+
+bool isDeviceName (const juce::String& part)
+{
+    // Windows ignores an extension and the spaces before it.
+    const auto base = part.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    const auto digit = base.getLastCharacter();
+    return base.length() == 4 && (base.startsWith ("COM") || base.startsWith ("LPT")) && digit >= '1' && digit <= '9';
+}
+} // namespace
+
+NameProblem nameProblem (const juce::String& name)
+{
+    if (name.isEmpty())
+        return NameProblem::empty;
+    for (const auto c : name)
+        if (c < 0x20 || c == 0x7f || c == groupMark || refusedCharacters.containsChar (c))
+            return NameProblem::character;
+    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+        return NameProblem::ending;
+    for (const auto& part : juce::StringArray::fromTokens (name, ":", ""))
+        if (isDeviceName (part))
+            return NameProblem::deviceName;
+    return NameProblem::none;
+}
+
+juce::String fileNameOf (const juce::String& name)
+{
+    return name.replaceCharacter (':', groupMark) + ".json";
+}
+
+juce::String presetNameOf (const juce::String& fileStem)
+{
+    return fileStem.replaceCharacter (groupMark, ':');
+}
+
+juce::File earlierFormOf (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    // No Windows file name holds a ":"; in a path it names a data stream.
+    return {};
+   #else
+    const auto earlierName = presetNameOf (file.getFileName());
+    return earlierName != file.getFileName() ? file.getSiblingFile (earlierName) : juce::File();
+   #endif
 }
 
 namespace

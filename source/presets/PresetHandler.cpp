@@ -80,13 +80,14 @@ void moveEarlierPresetFolders()
 }
 #endif
 
-// The names of the preset files directly in a folder, the default preset left out.
+// The preset names of the files directly in a folder, the default preset left out. A
+// preset with a file of each form gives its name twice.
 juce::StringArray presetNamesIn (const juce::File& folder)
 {
     juce::StringArray names;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (file.getFileNameWithoutExtension() != defaultPresetName)
-            names.add (file.getFileNameWithoutExtension());
+        if (const auto name = PresetFiles::presetNameOf (file.getFileNameWithoutExtension()); name != defaultPresetName)
+            names.add (name);
     return names;
 }
 
@@ -157,8 +158,9 @@ juce::File PresetLibrary::getPresetDir (int localOnly)
 juce::String PresetLibrary::getFullPathOfPreset (const juce::String& name)
 {
     if (name.endsWith (localSuffix))
-        return getPresetDir (1).getFullPathName() + "/" + name.substring (0, name.lastIndexOfIgnoreCase (localSuffix)) + ".json";
-    return getPresetDir (0).getFullPathName() + "/" + name + ".json";
+        return getPresetDir (1).getChildFile (PresetFiles::fileNameOf (name.substring (0, name.lastIndexOfIgnoreCase (localSuffix))))
+            .getFullPathName();
+    return getPresetDir (0).getChildFile (PresetFiles::fileNameOf (name)).getFullPathName();
 }
 
 int PresetLibrary::getUserPresetIndx (const juce::String& name) const
@@ -182,9 +184,33 @@ juce::File PresetLibrary::presetFile (const juce::String& name)
     return juce::File (getFullPathOfPreset (name));
 }
 
+// The file that a load or a removal finds: the form saves write, else the one an
+// earlier build wrote. The first wins when both are there.
+juce::File PresetLibrary::storedPresetFile (const juce::String& name)
+{
+    const auto file = presetFile (name);
+    const auto earlier = PresetFiles::earlierFormOf (file);
+    return file.existsAsFile() || ! earlier.existsAsFile() ? file : earlier;
+}
+
+// Windows and macOS take names that differ only in case for one file name, so a new
+// name is the listed preset it matches that way, and saving it saves over that preset
+// rather than making a file that those systems would merge with it. An exact match
+// comes first: Linux folders may hold both.
+juce::String PresetLibrary::listedSpellingOf (const juce::String& name) const
+{
+    const juce::ScopedLock lock (presetLock);
+    if (userPresets.count (name) != 0)
+        return name;
+    for (const auto& listedName : userPresets)
+        if (listedName.equalsIgnoreCase (name) && listedName.endsWith (localSuffix) == name.endsWith (localSuffix))
+            return listedName;
+    return name;
+}
+
 juce::File PresetLibrary::defaultPresetFile()
 {
-    return getPresetDir (0).getChildFile (defaultPresetName + ".json");
+    return getPresetDir (0).getChildFile (PresetFiles::fileNameOf (defaultPresetName));
 }
 
 void PresetLibrary::setCurrentPreset (const juce::String& name, int index)
@@ -231,7 +257,7 @@ int PresetLibrary::loadUserPreset (const juce::String& name, int fromHost)
     if (position < 0)
         return 0;
 
-    const auto file = presetFile (name);
+    const auto file = storedPresetFile (name);
     if (! file.existsAsFile())
     {
         Diagnostics::notice ("\nQuillfen : selected preset %s does NOT exists !\n", name.toRawUTF8());
@@ -255,8 +281,9 @@ int PresetLibrary::loadUserPreset (const juce::String& name, int fromHost)
     return 0;
 }
 
-bool PresetLibrary::writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment)
+bool PresetLibrary::writeUserPreset (const juce::String& requestedName, const juce::String* madeBy, const juce::String* comment)
 {
+    const auto name = listedSpellingOf (requestedName);
     const auto file = presetFile (name);
     if (file == juce::File())
     {
@@ -282,6 +309,9 @@ bool PresetLibrary::writeUserPreset (const juce::String& name, const juce::Strin
                              file.getFullPathName().toRawUTF8());
         return false;
     }
+    // Only now that the preset is safe in its new form does its earlier file go.
+    if (const auto earlier = PresetFiles::earlierFormOf (file); earlier.existsAsFile() && ! earlier.deleteFile())
+        Diagnostics::notice ("\nQuillfen preset file : %s could NOT be deleted !!!!\n", earlier.getFullPathName().toRawUTF8());
 
     {
         const juce::ScopedLock lock (presetLock);
@@ -384,14 +414,17 @@ bool PresetLibrary::removeCurrentPreset()
             return false;
     }
 
+    // Both forms go, or the name would come back with the next listing.
     const auto file = presetFile (name);
-    if (! file.existsAsFile())
+    const auto earlier = PresetFiles::earlierFormOf (file);
+    if (! file.existsAsFile() && ! earlier.existsAsFile())
         return false;
-    if (! file.deleteFile())
-    {
-        Diagnostics::notice ("\nQuillfen preset file : %s could NOT be deleted !!!!\n", file.getFullPathName().toRawUTF8());
-        return false;
-    }
+    for (const auto& form : { file, earlier })
+        if (form.existsAsFile() && ! form.deleteFile())
+        {
+            Diagnostics::notice ("\nQuillfen preset file : %s could NOT be deleted !!!!\n", form.getFullPathName().toRawUTF8());
+            return false;
+        }
 
     {
         const juce::ScopedLock lock (presetLock);
@@ -410,9 +443,11 @@ void PresetLibrary::copyFactoryPresets()
 
     for (const auto& source : sources)
     {
-        const auto name = source.getFileNameWithoutExtension();
+        const auto name = PresetFiles::presetNameOf (source.getFileNameWithoutExtension());
         const auto destination = presetFile (name);
-        if (name == defaultPresetName || destination == juce::File() || destination.exists())
+        // The user's preset of that name stays, whichever form or case its file has.
+        if (name == defaultPresetName || destination == juce::File() || storedPresetFile (name).exists()
+            || listedSpellingOf (name) != name)
             continue;
 
         juce::MemoryBlock data;

@@ -14,9 +14,24 @@
 // File helpers of the preset folders.
 namespace PresetFiles
 {
-    // A name that can only name a file directly inside a preset folder: not empty,
-    // no path separator, not a "." or ".." step.
-    bool isSafeName (const juce::String& fileStem);
+    // Why a preset name could not name a file on every system, since preset folders
+    // move between them: Windows stores none of < > " / \ | ? * and no control
+    // character, drops a final dot or space, and takes CON, PRN, AUX, NUL, COM1-9 and
+    // LPT1-9 for devices, with any extension and in any case; each group part counts.
+    // The mark that stands for ":" in file names is refused too.
+    enum class NameProblem { none, empty, character, ending, deviceName };
+    NameProblem nameProblem (const juce::String& name);
+    inline bool isSafeName (const juce::String& name) { return nameProblem (name) == NameProblem::none; }
+
+    // The file name of a preset name, the one rule for it: each group ":" becomes the
+    // mark U+A789, which looks alike and which Windows can store, then ".json".
+    juce::String fileNameOf (const juce::String& name);
+    // The preset name of a file name without its extension, of either form: the one
+    // saves write and the one earlier builds wrote, with the ":" itself.
+    juce::String presetNameOf (const juce::String& fileStem);
+    // The file an earlier build wrote for the same preset as `file`, a file that
+    // fileNameOf names; none when its name has no group.
+    juce::File earlierFormOf (const juce::File& file);
 
     // Writes the data to a temporary file beside the target and renames it over the
     // target, so that a failed or interrupted write leaves the old file intact.
@@ -86,8 +101,9 @@ public:
     // Returns -1 for a listed name whose file is missing, else 0. fromHost 1: the
     // host chose it, so neither the host nor the vendor extension is told.
     int loadUserPreset (const juce::String& name, int fromHost);
-    // A null text keeps the current one. False when nothing was saved: a name that
-    // cannot name a file, or a file that could not be written.
+    // A null text keeps the current one. A new name that differs from a listed one only
+    // in case saves over that preset. False when nothing was saved: a name that cannot
+    // name a file, or a file that could not be written.
     bool writeUserPreset (const juce::String& name, const juce::String* madeBy, const juce::String* comment);
     void loadNextUserPreset();
     void loadPrevUserPreset();
@@ -147,6 +163,8 @@ public:
 
 private:
     juce::File presetFile (const juce::String& name);
+    juce::File storedPresetFile (const juce::String& name);
+    juce::String listedSpellingOf (const juce::String& name) const;
     juce::File defaultPresetFile();
     void setCurrentPreset (const juce::String& name, int index);
     int indexOf (const juce::String& name) const; // with the lock held

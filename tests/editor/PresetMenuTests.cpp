@@ -320,13 +320,16 @@ TEST_F (PresetMenuTest, NamingPanelRefusesNamesThatCannotBeFiles)
     build ({});
     auto& page = namingPanel();
     struct Case { const char* name; const char* message; };
+    const char* const characters = "Not in a name: < > \" / \\ | ? * or control codes";
+    const char* const ending = "A name cannot end in a dot or a space";
+    const char* const device = "CON, PRN, AUX, NUL, COM1-9, LPT1-9 are taken";
     const Case cases[] {
         { "", "Please enter a name" },
-        { ".", "A name cannot be . or .. nor hold / or \\" },
-        { "..", "A name cannot be . or .. nor hold / or \\" },
-        { "a/b", "A name cannot be . or .. nor hold / or \\" },
-        { "a\\b", "A name cannot be . or .. nor hold / or \\" },
+        { "a/b", characters }, { "a\\b", characters }, { "Pads:Slow?", characters }, { "a\tb", characters },
+        { ".", ending }, { "..", ending }, { "Lead ", ending },
+        { "con", device }, { "Pads:LPT1.x", device },
     };
+    page.setSize (350, 300);
     for (const auto& c : cases)
     {
         choose (ControlPanel::addPresetId);
@@ -334,6 +337,10 @@ TEST_F (PresetMenuTest, NamingPanelRefusesNamesThatCannotBeFiles)
         page.buttonClicked (page.okButton.get());
         EXPECT_TRUE (page.isVisible()) << c.name;
         EXPECT_EQ (page.messageLabel->getText(), c.message) << c.name;
+        // Whole on its line, not squeezed or cut.
+        const auto& label = *page.messageLabel;
+        EXPECT_LE (label.getFont().getStringWidthFloat (c.message),
+                   (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()) << c.message;
         EXPECT_TRUE (listed (*processor).empty()) << c.name;
         page.buttonClicked (page.cancelButton.get());
     }

@@ -11,14 +11,15 @@ mkdir -p "$work"
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 missing=0
+# A factory preset's file name writes its group ":" as U+A789.
 for file in \
     lib/vst3/Quillfen.vst3/Contents/x86_64-linux/Quillfen.so \
     lib/vst3/Quillfen.vst3/Contents/Resources/QuillfenHelp.pdf \
-    "lib/vst3/Quillfen.vst3/Contents/Resources/Wah:Envelope Funk.json" \
+    "lib/vst3/Quillfen.vst3/Contents/Resources/Wah꞉Envelope Funk.json" \
     lib/lv2/Quillfen.lv2/libQuillfen.so lib/lv2/Quillfen.lv2/manifest.ttl \
     lib/lv2/Quillfen.lv2/dsp.ttl lib/lv2/Quillfen.lv2/ui.ttl \
-    lib/lv2/Quillfen.lv2/Resources/QuillfenHelp.pdf "lib/lv2/Quillfen.lv2/Resources/Wah:Envelope Funk.json" \
-    lib/quillfen/Quillfen lib/quillfen/Resources/QuillfenHelp.pdf "lib/quillfen/Resources/Wah:Envelope Funk.json" \
+    lib/lv2/Quillfen.lv2/Resources/QuillfenHelp.pdf "lib/lv2/Quillfen.lv2/Resources/Wah꞉Envelope Funk.json" \
+    lib/quillfen/Quillfen lib/quillfen/Resources/QuillfenHelp.pdf "lib/quillfen/Resources/Wah꞉Envelope Funk.json" \
     bin/quillfen bin/quillfen-render \
     share/man/man1/quillfen-render.1.gz \
     share/doc/quillfen/QuillfenHelp.pdf share/doc/quillfen/copyright share/doc/quillfen/changelog.gz \

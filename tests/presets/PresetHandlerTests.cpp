@@ -180,9 +180,9 @@ TEST_F (PresetSave, NamesThatWouldLeaveThePresetFolderAreRefused)
     EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
 
     // Groups and other characters keep working.
-    const auto name = juce::String (juce::CharPointer_UTF8 ("Pads:Slow *\xc3\xa9"));
+    const auto name = juce::String (juce::CharPointer_UTF8 ("Pads:Slow +\xc3\xa9"));
     p->writeUserPreset (name, nullptr, nullptr);
-    EXPECT_TRUE (cloudDir().getChildFile (name + ".json").existsAsFile());
+    EXPECT_TRUE (cloudDir().getChildFile (PresetFiles::fileNameOf (name)).existsAsFile());
     EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, name);
 }
 
@@ -523,7 +523,8 @@ TEST_F (PresetFactory, ShippedPresetsAreCompleteGroupedRecordsThatCopyAndLoad)
     for (const auto& file : files)
     {
         const auto record = juce::JSON::parse (file);
-        const auto name = file.getFileNameWithoutExtension();
+        const auto name = PresetFiles::presetNameOf (file.getFileNameWithoutExtension());
+        EXPECT_EQ (file.getFileName(), PresetFiles::fileNameOf (name)) << "written as saves write it";
         EXPECT_EQ ((int) record["version"], 66564) << name;
         EXPECT_EQ (record["currentUserPreset"].toString(), name);
         EXPECT_TRUE (name.containsChar (':')) << name;

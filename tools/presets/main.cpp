@@ -11,6 +11,7 @@
 #include "engine/Wah.h"
 #include "params/MusicalTables.h"
 #include "params/ParameterTable.h"
+#include "presets/PresetHandler.h"
 
 #include <juce_events/juce_events.h>
 #include <cstdio>
@@ -172,7 +173,7 @@ int main (int argc, char* argv[])
         folder.createDirectory();
         for (const auto& preset : factoryPresets)
         {
-            const auto file = juce::File (folder.getFullPathName() + "/" + preset.name + ".json");
+            const auto file = folder.getChildFile (PresetFiles::fileNameOf (preset.name));
             const auto record = makeRecord (preset);
             if (! file.replaceWithData (record.getData(), record.getSize()))
             {
