@@ -26,7 +26,7 @@ for file in \
     share/applications/quillfen.desktop \
     share/icons/hicolor/16x16/apps/quillfen.png share/icons/hicolor/32x32/apps/quillfen.png \
     share/icons/hicolor/48x48/apps/quillfen.png share/icons/hicolor/64x64/apps/quillfen.png \
-    share/icons/hicolor/128x128/apps/quillfen.png
+    share/icons/hicolor/128x128/apps/quillfen.png share/icons/hicolor/256x256/apps/quillfen.png
 do
     if [ ! -s "$root$prefix/$file" ]; then
         echo "missing: $prefix/$file"

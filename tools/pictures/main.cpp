@@ -1,8 +1,9 @@
 // quillfen-make-pictures: draws the editor's pictures (knob frames, toggles, ring dots,
-// LEDs, waveform icons and the logo) and writes them as PNG files. Every colour and
-// size sits in the table below, and a run writes the same bytes every time.
+// LEDs, waveform icons and the logo) and the application icon at each of its sizes, and
+// writes them as PNG files under images/ and icons/<size>/ of the given folder. Every
+// colour and size sits in the table below, and a run writes the same bytes every time.
 //
-//   quillfen-make-pictures <folder>
+//   quillfen-make-pictures <resources folder>
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -89,20 +90,43 @@ struct Waveforms
 };
 const Waveforms waveforms {};
 
+// The quill, in lengths of the feather from its tip (0) to its nib (1).
+struct QuillShape
+{
+    float bow = 0.05f, vaneEnd = 0.74f, leftWidth = 0.15f, rightWidth = 0.1f, barbSlant = 0.07f;
+    std::vector<float> leftCuts { 0.3f, 0.5f }, rightCuts { 0.42f };
+    float cutGap = 0.014f, shaftGap = 0.009f, quillWidth = 0.014f;
+};
+
+const Colour featherTip { 0xffffd68a }, featherBase { 0xffff9b2a };
+
 struct Logo
 {
     int width = 480, height = 100;
     juce::String text = "Quillfen";
     float textHeight = 62.0f, kerning = 0.015f, gap = 12.0f;
     Colour textTop { 0xffffffff }, textBottom { 0xffe6dcef };
-    Colour featherTip { 0xffffd68a }, featherBase { 0xffff9b2a };
     float featherHeightShare = 0.84f, featherTiltDegrees = 36.0f;
-    // The quill, in lengths of the feather from its tip (0) to its nib (1).
-    float bow = 0.05f, vaneEnd = 0.74f, leftWidth = 0.15f, rightWidth = 0.1f, barbSlant = 0.07f;
-    std::vector<float> leftCuts { 0.3f, 0.5f }, rightCuts { 0.42f };
-    float cutGap = 0.014f, shaftGap = 0.009f, quillWidth = 0.014f;
+    QuillShape quill {};
 };
 const Logo logo {};
+
+// The application icon: the logo's feather on a rounded square of the editor's purple,
+// drawn for each size the desktop asks for rather than scaled from one picture.
+struct Icon
+{
+    std::vector<int> sizes { 16, 32, 48, 64, 128, 256 };
+    Colour background { 0xff643264 };
+    float cornerShare = 0.22f, margin = 0.08f;  // of the side
+    float featherLengthShare = 1.0f, featherTiltDegrees = 45.0f;  // tip to nib, of the side
+    // Gaps narrower than a pixel blur into the vanes and a thinner quill fades, so each is
+    // at least this wide. Below cutsFrom pixels the vanes are left whole, below shaftFrom
+    // the two are one, and below shadowFrom the feather casts no shadow: the lone
+    // silhouette reads best there.
+    float minimumLinePixels = 1.0f;
+    int cutsFrom = 48, shaftFrom = 32, shadowFrom = 48;
+};
+const Icon icon {};
 } // namespace table
 
 //==============================================================================
@@ -412,6 +436,8 @@ void paintWaveform (juce::Graphics& g, int width, int height, juce::Path line)
 class Quill
 {
 public:
+    explicit Quill (const table::QuillShape& shapeToDraw) : q (shapeToDraw) {}
+
     juce::Path shape() const
     {
         juce::Path path;
@@ -430,7 +456,7 @@ public:
 
 private:
     static constexpr int samples = 24;
-    const table::Logo& q = table::logo;
+    const table::QuillShape& q;
 
     juce::Point<float> spine (float t) const { return { q.bow * 4.0f * t * (1.0f - t), t }; }
 
@@ -511,7 +537,7 @@ void paintLogo (juce::Graphics& g, juce::Typeface::Ptr typeface)
     const float scale = l.textHeight / capHeight;
     text.applyTransform (juce::AffineTransform::scale (scale));
 
-    auto feather = Quill().shape();
+    auto feather = Quill (l.quill).shape();
     feather.applyTransform (juce::AffineTransform::rotation (juce::degreesToRadians (l.featherTiltDegrees)));
     feather.applyTransform (juce::AffineTransform::scale (l.featherHeightShare * (float) l.height
                                                           / feather.getBounds().getHeight()));
@@ -528,10 +554,51 @@ void paintLogo (juce::Graphics& g, juce::Typeface::Ptr typeface)
     juce::DropShadow (table::shadow.withAlpha (0.45f), 3, { 0, 2 }).drawForPath (g, text);
     juce::DropShadow (table::shadow.withAlpha (0.45f), 3, { 0, 2 }).drawForPath (g, feather);
 
-    g.setGradientFill (vertical (l.featherTip, l.featherBase, feather.getBounds()));
+    g.setGradientFill (vertical (table::featherTip, table::featherBase, feather.getBounds()));
     g.fillPath (feather);
     g.setGradientFill (vertical (l.textTop, l.textBottom, text.getBounds()));
     g.fillPath (text);
+}
+
+//==============================================================================
+// Application icon
+
+// The logo's quill as it reads at `size` pixels: gaps and quill of at least the minimum
+// width, and no cuts or shaft where they would only blur.
+table::QuillShape iconQuill (int size)
+{
+    const auto& i = table::icon;
+    auto quill = table::logo.quill;
+    const float minimumLine = i.minimumLinePixels / (i.featherLengthShare * (float) size);
+    quill.shaftGap = size < i.shaftFrom ? 0.0f : juce::jmax (quill.shaftGap, 0.5f * minimumLine);
+    quill.cutGap = juce::jmax (quill.cutGap, minimumLine);
+    quill.quillWidth = juce::jmax (quill.quillWidth, 0.5f * minimumLine);
+    if (size < i.cutsFrom)
+    {
+        quill.leftCuts.clear();
+        quill.rightCuts.clear();
+    }
+    return quill;
+}
+
+void paintIcon (juce::Graphics& g, int size)
+{
+    const auto& i = table::icon;
+    const float side = (float) size;
+    const auto square = juce::Rectangle<float> (side, side).reduced (i.margin * side);
+    g.setColour (i.background);
+    g.fillRoundedRectangle (square, i.cornerShare * side);
+
+    auto feather = Quill (iconQuill (size)).shape();
+    feather.applyTransform (juce::AffineTransform::rotation (juce::degreesToRadians (i.featherTiltDegrees))
+                                .scaled (i.featherLengthShare * side));
+    const auto fb = feather.getBounds();
+    feather.applyTransform (juce::AffineTransform::translation (square.getCentre() - fb.getCentre()));
+
+    if (size >= i.shadowFrom)
+        juce::DropShadow (table::shadow.withAlpha (0.45f), size / 32, { 0, size / 64 }).drawForPath (g, feather);
+    g.setGradientFill (vertical (table::featherTip, table::featherBase, feather.getBounds()));
+    g.fillPath (feather);
 }
 
 //==============================================================================
@@ -656,6 +723,14 @@ std::vector<Picture> allPictures (juce::Typeface::Ptr logoTypeface)
     }
 
     pictures.push_back ({ "logo", logo.width, logo.height, [logoTypeface] (juce::Graphics& g) { paintLogo (g, logoTypeface); } });
+
+    for (auto& picture : pictures)
+        picture.name = "images/" + picture.name;
+    for (const int size : icon.sizes)
+    {
+        const auto name = juce::String ("icons/") + juce::String (size) + "x" + juce::String (size) + "/quillfen";
+        pictures.push_back ({ name, size, size, [size] (juce::Graphics& g) { paintIcon (g, size); } });
+    }
     return pictures;
 }
 
@@ -671,7 +746,7 @@ int main (int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::fprintf (stderr, "usage: quillfen-make-pictures <folder>\n");
+        std::fprintf (stderr, "usage: quillfen-make-pictures <resources folder>\n");
         return 2;
     }
 
@@ -683,17 +758,11 @@ int main (int argc, char** argv)
     }
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
-    {
-        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
-        return 1;
-    }
-
     const auto pictures = allPictures (typeface);
     for (const auto& picture : pictures)
     {
         const auto file = folder.getChildFile (picture.name + ".png");
-        if (! writePng (render (picture), file))
+        if (! file.getParentDirectory().createDirectory() || ! writePng (render (picture), file))
         {
             std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
             return 1;
