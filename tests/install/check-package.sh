@@ -1,9 +1,10 @@
 #!/bin/sh
 # Unpacks the package into a root of its own and runs what it ships from there: the LV2
-# through LV2_PATH, the renderer on its demo; checks its version, man page and documents.
-#   check-package.sh <package folder> <version> <LV2 URI>
+# through LV2_PATH, the VST3 through a host program, the renderer on its demo; checks its
+# version, man page and documents.
+#   check-package.sh <package folder> <version> <LV2 URI> <quillfen_unpacked_bundle_tests>
 set -eu
-out=$1 version=$2 uri=$3
+out=$1 version=$2 uri=$3 bundle_tests=$4
 deb=$out/quillfen_${version}_amd64.deb
 root=$out/root
 rm -rf "$root"
@@ -28,4 +29,5 @@ export HOME XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME"
 "$root/usr/bin/quillfen-render" --version | grep -qx "quillfen-render $version"
 "$root/usr/bin/quillfen-render" --out "$out/demo.wav" --seconds 1 | grep "clipped by the plug-in"
-echo "the unpacked LV2 lists $ports ports and the unpacked renderer renders its demo"
+QUILLFEN_UNPACKED_VST3=$root/usr/lib/vst3/Quillfen.vst3 "$bundle_tests"
+echo "the unpacked LV2 lists $ports ports, the unpacked VST3 runs in a host and the unpacked renderer renders its demo"
