@@ -125,6 +125,14 @@ TEST_F (PresetMenuTest, CopyFactoryPresetsIsOfferedWhileOneIsMissing)
     EXPECT_EQ (box().getSelectedId(), 0);
 }
 
+// Factory files write a group's ":" as U+A789; the preset they hold is the grouped name.
+TEST_F (PresetMenuTest, AFactoryPresetWithAGroupCountsAsListedUnderItsName)
+{
+    writeFile (factoryDir().getChildFile (juce::String::fromUTF8 ("Pads\xea\x9e\x89Warm.json")), recordWithGain (1.0f));
+    build ({ "Pads:Warm" });
+    EXPECT_FALSE (menu().contains ("Copy factory presets")) << menu();
+}
+
 // Two instances over the same folders: what one does, the other's menu shows when it
 // opens, and its commands act on the files as they are then.
 TEST_F (PresetMenuTest, EveryInstanceReadsTheFoldersWhenItsMenuOpens)

@@ -93,7 +93,7 @@ TEST_F (PresetNameFiles, SavingOverAnEarlierGroupFileLeavesOnlyTheNewForm)
 
     // A save that cannot be written keeps the earlier file: the preset is never lost.
     writeFile (cloudDir().getChildFile ("Pads:Fast.json"), recordWithGain (1));
-    ASSERT_TRUE (cloudDir().getChildFile (groupedFileName ("Pads:Fast")).createDirectory().wasOk());
+    writeFile (cloudDir().getChildFile (groupedFileName ("Pads:Fast")).getChildFile ("in the way"), "x");
     p->getPresetLibrary().scanPresetFolders();
     EXPECT_FALSE (p->getPresetLibrary().writeUserPreset ("Pads:Fast", nullptr, nullptr));
     EXPECT_EQ (cloudDir().getChildFile ("Pads:Fast.json").loadFileAsString(), recordWithGain (1));
