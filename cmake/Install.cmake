@@ -50,16 +50,26 @@ install(CODE "
         endforeach()
     endif()")
 
-# The renderer's man page carries the project's version; it is compressed as Debian wants
-# it, which man reads as well anywhere else.
-set(QUILLFEN_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/man/quillfen-render.1)
-configure_file(docs/man/quillfen-render.1.in ${QUILLFEN_MAN_PAGE} @ONLY)
-add_custom_command(OUTPUT ${QUILLFEN_MAN_PAGE}.gz
-    COMMAND gzip -9nf -k ${QUILLFEN_MAN_PAGE}
-    DEPENDS ${QUILLFEN_MAN_PAGE}
-    VERBATIM)
-add_custom_target(quillfen_man_page ALL DEPENDS ${QUILLFEN_MAN_PAGE}.gz)
-install(FILES ${QUILLFEN_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A man page for each installed program, carrying the project's version; they are
+# compressed as Debian wants them, which man reads as well anywhere else. The renderer's
+# page lists its options, which a test compares with its --help.
+set(man_folder ${CMAKE_CURRENT_BINARY_DIR}/man)
+set(QUILLFEN_MAN_PAGE ${man_folder}/quillfen-render.1)
+set(man_pages quillfen-render)
+if(TARGET Quillfen_Standalone)
+    list(APPEND man_pages quillfen)
+endif()
+set(compressed_man_pages)
+foreach(page IN LISTS man_pages)
+    configure_file(docs/man/${page}.1.in ${man_folder}/${page}.1 @ONLY)
+    add_custom_command(OUTPUT ${man_folder}/${page}.1.gz
+        COMMAND gzip -9nf -k ${man_folder}/${page}.1
+        DEPENDS ${man_folder}/${page}.1
+        VERBATIM)
+    list(APPEND compressed_man_pages ${man_folder}/${page}.1.gz)
+endforeach()
+add_custom_target(quillfen_man_pages ALL DEPENDS ${compressed_man_pages})
+install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(QUILLFEN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillfen)
 if(QUILLFEN_BUILD_MANUAL)

@@ -13,13 +13,15 @@ dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version is not $version"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libc6 || { echo "no run-time dependencies computed"; exit 1; }
 for file in usr/share/doc/quillfen/copyright usr/share/doc/quillfen/changelog.gz usr/share/man/man1/quillfen-render.1.gz \
-    usr/lib/vst3/Quillfen.vst3/Contents/x86_64-linux/Quillfen.so usr/bin/quillfen; do
+    usr/share/man/man1/quillfen.1.gz usr/lib/vst3/Quillfen.vst3/Contents/x86_64-linux/Quillfen.so usr/bin/quillfen; do
     [ -s "$root/$file" ] || { echo "missing: /$file"; exit 1; }
 done
 zcat "$root/usr/share/doc/quillfen/changelog.gz" | head -1 | grep -q "^quillfen ($version)" \
     || { echo "the changelog's newest entry is not $version"; exit 1; }
-zcat "$root/usr/share/man/man1/quillfen-render.1.gz" | grep -q "Quillfen $version" \
-    || { echo "the man page does not carry $version"; exit 1; }
+for page in quillfen quillfen-render; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "Quillfen $version" \
+        || { echo "the man page of $page does not carry $version"; exit 1; }
+done
 
 ports=$(LV2_PATH=$root/usr/lib/lv2 lv2info "$uri" | grep -c 'Port [0-9]*:')
 [ "$ports" -gt 0 ] || { echo "lv2info lists no ports of $uri"; exit 1; }

@@ -21,7 +21,7 @@ for file in \
     lib/lv2/Quillfen.lv2/Resources/QuillfenHelp.pdf "lib/lv2/Quillfen.lv2/Resources/Wah꞉Envelope Funk.json" \
     lib/quillfen/Quillfen lib/quillfen/Resources/QuillfenHelp.pdf "lib/quillfen/Resources/Wah꞉Envelope Funk.json" \
     bin/quillfen bin/quillfen-render \
-    share/man/man1/quillfen-render.1.gz \
+    share/man/man1/quillfen-render.1.gz share/man/man1/quillfen.1.gz \
     share/doc/quillfen/QuillfenHelp.pdf share/doc/quillfen/copyright share/doc/quillfen/changelog.gz \
     share/applications/quillfen.desktop \
     share/icons/hicolor/16x16/apps/quillfen.png share/icons/hicolor/32x32/apps/quillfen.png \
