@@ -79,6 +79,16 @@ TEST_F (PresetNameFiles, EarlierGroupFilesListOnceAndTheNewFormWins)
     EXPECT_FLOAT_EQ (inGain (*p), 3.0f);
 }
 
+TEST_F (PresetNameFiles, TheCloudFolderReportReadsBothForms)
+{
+    auto p = makeProcessor();
+    const auto cloud = cloudDir().getFullPathName();
+    p->getPresetLibrary().rebuildCloudPresetList ({ (cloud + "/Keys:Old.json").toStdString(),
+                                                    (cloud + "/Pads:Slow.json").toStdString(),
+                                                    (cloud + "/" + groupedFileName ("Pads:Slow")).toStdString() });
+    EXPECT_EQ (listed (*p), (std::vector<juce::String> { "Keys:Old", "Pads:Slow" }));
+}
+
 TEST_F (PresetNameFiles, SavingOverAnEarlierGroupFileLeavesOnlyTheNewForm)
 {
     writeFile (cloudDir().getChildFile ("Pads:Slow.json"), recordWithGain (1));
