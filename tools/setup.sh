@@ -12,7 +12,8 @@ packages="build-essential cmake pkg-config git
   groff img2pdf
   lintian desktop-file-utils
   ardour jalv jackd2 sox xvfb xauth
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev nsis"
 
 missing=""
 for p in $packages; do

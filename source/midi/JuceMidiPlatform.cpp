@@ -106,6 +106,11 @@ public:
         if (clients.count (client) == 0)
             return 0;
 
+       #if JUCE_WINDOWS
+        // Windows offers other programs no virtual MIDI destination; the caller says so.
+        juce::ignoreUnused (name, read, refCon);
+        return 0;
+       #else
         auto input = std::make_unique<OpenedInput> (OpenedInput { { read, refCon, nullptr }, nullptr });
         input->device = juce::MidiInput::createNewDevice (name, &input->forwarder);
         if (input->device == nullptr)
@@ -115,6 +120,7 @@ public:
         const auto ref = nextRef++;
         destinations[ref] = Destination { client, std::move (input) };
         return ref;
+       #endif
     }
 
     void setManufacturer (MIDIObjectRef, const std::string&) override {}

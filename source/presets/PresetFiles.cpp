@@ -1,9 +1,6 @@
 #include "presets/PresetHandler.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace PresetFiles
 {
@@ -63,25 +60,6 @@ juce::File earlierFormOf (const juce::File& file)
    #endif
 }
 
-namespace
-{
-bool writeAll (int fd, const juce::MemoryBlock& data)
-{
-    const auto* bytes = static_cast<const char*> (data.getData());
-    size_t done = 0;
-    while (done < data.getSize())
-    {
-        const auto n = ::write (fd, bytes + done, data.getSize() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += (size_t) n;
-    }
-    return true;
-}
-} // namespace
-
 bool replaceAtomically (const juce::File& target, const juce::MemoryBlock& data)
 {
     const auto folder = target.getParentDirectory();
@@ -90,13 +68,20 @@ bool replaceAtomically (const juce::File& target, const juce::MemoryBlock& data)
 
     // Hidden and without the preset extension, so that no listing shows it.
     const auto temp = folder.getNonexistentChildFile ("." + target.getFileName() + ".tmp", "", false);
-    const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-
-    const bool written = writeAll (fd, data) && ::fsync (fd) == 0;
-    const bool closed = ::close (fd) == 0;
-    if (written && closed && std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+    bool written = false;
+    {
+        juce::FileOutputStream out (temp);
+        // flush() reaches the disk (fsync, FlushFileBuffers) before the rename.
+        written = out.openedOk() && out.write (data.getData(), data.getSize()) && (out.flush(), out.getStatus().wasOk());
+    }
+    // A rename over the old file (rename, MoveFileEx), so that readers see the old preset
+    // or the new one, whole. Unlike juce::File's move it never falls back to copying, which
+    // would replace an empty folder of that name.
+    std::error_code renameError;
+    if (written)
+        std::filesystem::rename (std::filesystem::u8path (temp.getFullPathName().toStdString()),
+                                 std::filesystem::u8path (target.getFullPathName().toStdString()), renameError);
+    if (written && ! renameError)
         return true;
 
     temp.deleteFile();

@@ -33,12 +33,17 @@ juce::File cloudFolderBeforeLookup()
 
 bool cloudFolderAvailable (const juce::File& folder) { return folder.isDirectory(); }
 #else
-// User data follows the XDG base directories: $XDG_DATA_HOME, by default ~/.local/share.
+// User data follows the XDG base directories on Linux ($XDG_DATA_HOME, by default
+// ~/.local/share) and lives in the application data folder (%APPDATA%) on Windows.
 juce::File localPresetFolder()
 {
+   #if JUCE_WINDOWS
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #else
     const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
     const auto base = juce::File::isAbsolutePath (dataHome) ? juce::File (dataHome)
                                                              : juce::File ("~/.local/share");
+   #endif
     return base.getChildFile ("Quillfen").getChildFile ("Presets");
 }
 

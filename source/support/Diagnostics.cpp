@@ -9,8 +9,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <syslog.h>
 #include <thread>
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <syslog.h>
+#endif
 
 namespace Diagnostics
 {
@@ -19,6 +23,17 @@ namespace
 std::atomic<Capture*> activeCapture { nullptr };
 
 enum class Kind : int { printed, notice, printedAndNotice };
+
+// Windows has no system log that a program may simply write to: its lines go to the
+// debugger's output (DebugView shows them).
+void writeToSystemLog (const char* line)
+{
+   #if JUCE_WINDOWS
+    OutputDebugStringA (line);
+   #else
+    syslog (LOG_NOTICE, "%s", line);
+   #endif
+}
 
 bool insidePluginHost()
 {
@@ -32,7 +47,7 @@ void write (Kind kind, const char* line)
     if (toTerminal)
         std::fputs (line, stdout);
     if (kind != Kind::printed || ! toTerminal)
-        syslog (LOG_NOTICE, "%s", line);
+        writeToSystemLog (line);
 
     if (auto* capture = activeCapture.load())
     {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-// The plug-in's diagnostic lines. A notice goes to the system log at notice level. A
+// The plug-in's diagnostic lines. A notice goes to the system log at notice level (on
+// Windows, to the debugger's output). A
 // printed line goes to standard output in a program of our own (the standalone
 // application, the renderer, the tests); inside a plug-in host, whose standard output
 // is the host's, it goes to the system log instead. Formatting uses a fixed stack

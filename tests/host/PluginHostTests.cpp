@@ -10,6 +10,7 @@
 
 namespace
 {
+#if JUCE_PLUGINHOST_LV2
 juce::File lv2BundleInUserFolder()
 {
     // The LV2 host looks only in the standard folders, so the bundle is copied into
@@ -18,6 +19,15 @@ juce::File lv2BundleInUserFolder()
     if (! target.isDirectory())
         juce::File (QUILLFEN_LV2_DIR).copyDirectoryTo (target);
     return target;
+}
+#endif
+
+// The bundle the build made, or another copy of it (an installed one) named by
+// QUILLFEN_VST3_UNDER_TEST.
+juce::String vst3Bundle()
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUILLFEN_VST3_UNDER_TEST", {});
+    return chosen.isNotEmpty() ? chosen : juce::File (QUILLFEN_VST3_PATH).getFullPathName();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
@@ -137,11 +147,12 @@ void checkWhatAHostSees (juce::AudioPluginInstance& plugin, bool inIndexOrder)
 TEST (HostedPlugin, Vst3BundleLoadsAndBehaves)
 {
     juce::VST3PluginFormat format;
-    auto plugin = load (format, juce::File (QUILLFEN_VST3_PATH).getFullPathName());
-    ASSERT_NE (plugin, nullptr) << "no VST3 plug-in in " << QUILLFEN_VST3_PATH;
+    auto plugin = load (format, vst3Bundle());
+    ASSERT_NE (plugin, nullptr) << "no VST3 plug-in in " << vst3Bundle();
     checkWhatAHostSees (*plugin, true);
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST (HostedPlugin, Lv2BundleLoadsAndBehaves)
 {
     lv2BundleInUserFolder();
@@ -150,17 +161,19 @@ TEST (HostedPlugin, Lv2BundleLoadsAndBehaves)
     ASSERT_NE (plugin, nullptr) << "no LV2 plug-in with the URI " << QUILLFEN_LV2_URI;
     checkWhatAHostSees (*plugin, false);
 }
+#endif
 
 // A host's standard output is its own: loading, preparing, running and deleting the
 // plug-in (which writes the audio thread's last lines) puts nothing there.
 TEST (HostedPlugin, NothingReachesTheHostsStandardOutput)
 {
-    lv2BundleInUserFolder();
     juce::VST3PluginFormat vst3;
+    std::vector<std::pair<juce::AudioPluginFormat*, juce::String>> formats { { &vst3, vst3Bundle() } };
+   #if JUCE_PLUGINHOST_LV2
+    lv2BundleInUserFolder();
     juce::LV2PluginFormat lv2;
-    const std::pair<juce::AudioPluginFormat*, juce::String> formats[] {
-        { &vst3, juce::File (QUILLFEN_VST3_PATH).getFullPathName() }, { &lv2, QUILLFEN_LV2_URI },
-    };
+    formats.emplace_back (&lv2, QUILLFEN_LV2_URI);
+   #endif
     for (const auto& [format, identifier] : formats)
     {
         OutputCapture output (STDOUT_FILENO);
@@ -178,6 +191,7 @@ TEST (HostedPlugin, NothingReachesTheHostsStandardOutput)
     }
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST (HostedPlugin, Lv2ReportsItsValuesToTheHost)
 {
     // A default preset the user saved starts a new instance away from the parameters'
@@ -207,4 +221,76 @@ TEST (HostedPlugin, Lv2ReportsItsValuesToTheHost)
     EXPECT_NEAR (byName["Dry Wet"]->getValue(), 0.4f, 1e-4f);
     EXPECT_EQ (byName["Phaser_On"]->getValue(), 1.0f);
     plugin->releaseResources();
+}
+#endif
+
+// All four effects in series over a fixed signal. The block is written to
+// QUILLFEN_HOSTED_BLOCK_OUT when that is set; when QUILLFEN_HOSTED_BLOCK_REFERENCE names
+// such a file from another build (the Windows build's test compares with the Linux
+// one's), the block must match it.
+TEST (HostedPlugin, Vst3SoundsAsTheReferenceBuild)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, vst3Bundle());
+    ASSERT_NE (plugin, nullptr);
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (100).endsWith ("_On"))
+            parameter->setValueNotifyingHost (1.0f);
+
+    constexpr int blockSize = 512, blocks = 32;
+    plugin->prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> block (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    juce::MemoryOutputStream output;
+    for (int b = 0; b < blocks; ++b)
+    {
+        block.clear();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (c, i, 0.4f * std::sin (0.013f * (float) (b * blockSize + i) * (1.0f + 0.5f * (float) c)));
+        plugin->processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            output.write (block.getReadPointer (c), sizeof (float) * blockSize);
+    }
+    plugin->releaseResources();
+
+    const auto outPath = juce::SystemStats::getEnvironmentVariable ("QUILLFEN_HOSTED_BLOCK_OUT", {});
+    if (outPath.isNotEmpty())
+        ASSERT_TRUE (juce::File (outPath).replaceWithData (output.getData(), output.getDataSize()));
+
+    const auto referencePath = juce::SystemStats::getEnvironmentVariable ("QUILLFEN_HOSTED_BLOCK_REFERENCE", {});
+    if (referencePath.isEmpty())
+        GTEST_SKIP() << "no reference block to compare with";
+    juce::MemoryBlock reference;
+    ASSERT_TRUE (juce::File (referencePath).loadFileAsData (reference)) << referencePath;
+    ASSERT_EQ (reference.getSize(), output.getDataSize());
+    const auto* expected = static_cast<const float*> (reference.getData());
+    const auto* got = static_cast<const float*> (output.getData());
+    float largest = 0.0f;
+    for (size_t i = 0; i < reference.getSize() / sizeof (float); ++i)
+        largest = std::max (largest, std::abs (expected[i] - got[i]));
+    std::cout << "largest difference to the reference build: " << largest << "\n";
+    EXPECT_LE (largest, 1e-5f);
+}
+
+// The editor opens in a host's window and closes again, where there is a display.
+TEST (HostedPlugin, Vst3EditorOpensAndCloses)
+{
+   #if ! JUCE_WINDOWS
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+   #endif
+    juce::VST3PluginFormat format;
+    auto plugin = load (format, vst3Bundle());
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    EXPECT_GE (editor->getWidth(), 640);
+    EXPECT_GE (editor->getHeight(), 480);
+    window.clearContentComponent();
+    editor.reset();
 }

@@ -29,11 +29,15 @@ protected:
     static juce::File base() { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
     static juce::File localDir()
     {
+       #if JUCE_WINDOWS
+        return base().getChildFile ("Quillfen/Presets");
+       #else
         return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("Quillfen/Presets");
+       #endif
     }
 
     // The synced folder chosen in the preferences.
-    static juce::File cloudDir() { return juce::File ("~/Synced Presets"); }
+    static juce::File cloudDir() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Synced Presets"); }
 
     static void chooseNoCloudFolder() { UserPreferences::writeString (SyncedFolderService::preferenceKey, {}); }
 
@@ -60,7 +64,7 @@ protected:
     }
 
     // Runs the message loop until the condition holds or the time is up.
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! condition())

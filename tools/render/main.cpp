@@ -311,14 +311,21 @@ int render (const RenderOptions& options, FILE* report)
 
 // The renderer's report goes to standard output, where the plug-in prints its
 // diagnostic lines too, from any thread. Unless those are asked for, standard output
-// is pointed at /dev/null and the report keeps its own handle on the real one.
+// is pointed at the null device and the report keeps its own handle on the real one.
 FILE* openReport (bool withDiagnostics)
 {
     if (withDiagnostics)
         return stdout;
+   #ifdef _WIN32
+    const char* const nullDevice = "NUL";
+    const int notInherited = O_NOINHERIT;
+   #else
+    const char* const nullDevice = "/dev/null";
+    const int notInherited = O_CLOEXEC;
+   #endif
     std::fflush (stdout);
     const int kept = ::dup (STDOUT_FILENO);
-    const int null = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int null = ::open (nullDevice, O_WRONLY | notInherited);
     FILE* report = kept >= 0 ? ::fdopen (kept, "w") : nullptr;
     if (report == nullptr || null < 0 || ::dup2 (null, STDOUT_FILENO) < 0)
         return stdout;
