@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the build into an empty DESTDIR under a prefix of its own and checks the tree:
 # every installed file is there, the bundles are complete and the desktop entry is valid.
-#   install-tree.sh <build folder> <work folder>
+#   install-tree.sh <build folder> <work folder> <factory preset folder>
 set -eu
-build=$1 work=$2
+build=$1 work=$2 presets=$3
 prefix=/opt/quillfen
 root=$work/root
 rm -rf "$work"
@@ -11,15 +11,13 @@ mkdir -p "$work"
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 missing=0
-# A factory preset's file name writes its group ":" as U+A789.
 for file in \
     lib/vst3/Quillfen.vst3/Contents/x86_64-linux/Quillfen.so \
     lib/vst3/Quillfen.vst3/Contents/Resources/QuillfenHelp.pdf \
-    "lib/vst3/Quillfen.vst3/Contents/Resources/Wah꞉Envelope Funk.json" \
     lib/lv2/Quillfen.lv2/libQuillfen.so lib/lv2/Quillfen.lv2/manifest.ttl \
     lib/lv2/Quillfen.lv2/dsp.ttl lib/lv2/Quillfen.lv2/ui.ttl \
-    lib/lv2/Quillfen.lv2/Resources/QuillfenHelp.pdf "lib/lv2/Quillfen.lv2/Resources/Wah꞉Envelope Funk.json" \
-    lib/quillfen/Quillfen lib/quillfen/Resources/QuillfenHelp.pdf "lib/quillfen/Resources/Wah꞉Envelope Funk.json" \
+    lib/lv2/Quillfen.lv2/Resources/QuillfenHelp.pdf \
+    lib/quillfen/Quillfen lib/quillfen/Resources/QuillfenHelp.pdf \
     bin/quillfen bin/quillfen-render \
     share/man/man1/quillfen-render.1.gz share/man/man1/quillfen.1.gz \
     share/doc/quillfen/QuillfenHelp.pdf share/doc/quillfen/copyright share/doc/quillfen/changelog.gz \
@@ -33,10 +31,13 @@ do
         missing=1
     fi
 done
-# Every preset the build put in a bundle is installed with it.
-for bundle in lib/vst3/Quillfen.vst3/Contents lib/lv2/Quillfen.lv2; do
-    count=$(find "$root$prefix/$bundle/Resources" -name '*.json' | wc -l)
-    [ "$count" -ge 16 ] || { echo "$bundle/Resources holds $count presets"; missing=1; }
+# Each program carries the factory presets, no more and no fewer: none left over from
+# an earlier build under a name that is gone.
+factory=$(cd "$presets" && ls -- *.json)
+for folder in lib/vst3/Quillfen.vst3/Contents/Resources lib/lv2/Quillfen.lv2/Resources lib/quillfen/Resources; do
+    shipped=$(cd "$root$prefix/$folder" && ls -- *.json)
+    [ "$shipped" = "$factory" ] || { echo "$folder holds other presets than $presets:"; \
+        printf '%s\n' "$shipped" | grep -vxF "$factory"; missing=1; }
 done
 for program in bin/quillfen bin/quillfen-render lib/quillfen/Quillfen; do
     [ -x "$root$prefix/$program" ] || { echo "not executable: $prefix/$program"; missing=1; }
