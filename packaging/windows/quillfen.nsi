@@ -1,12 +1,12 @@
 ; The Windows installer: makensis -DVERSION=... -DBUILD=<build-win folder> -DOUTFILE=... quillfen.nsi
 ; (cmake/WindowsInstaller.cmake passes them). Runs with /S for a silent install; the
 ; uninstaller too.
-Unicode true
+; A 64-bit installer for a 64-bit plug-in: it writes the 64-bit registry and folders.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include MUI2.nsh
-!include x64.nsh
 
 !define PRODUCT "Quillfen"
 !define MAKER "Harlowe"
@@ -22,18 +22,6 @@ InstallDir "$PROGRAMFILES64\${PRODUCT}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
-
-Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${PRODUCT} needs 64-bit Windows." /SD IDOK
-        Abort
-    ${EndIf}
-    SetRegView 64
-FunctionEnd
-
-Function un.onInit
-    SetRegView 64
-FunctionEnd
 
 Section "Quillfen"
     SetShellVarContext all

@@ -212,7 +212,12 @@ TEST (UserPreferences, StoresIntegersUnderTheUsersApplicationDataFolder)
     UserPreferences::writeInt ("kAppPrefMidiChannel", 7);
     EXPECT_EQ (UserPreferences::readInt ("kAppPrefMidiChannel"), 7);
 
+    // The test's own home, or on Windows the (temporary) Wine prefix's application data.
+   #if JUCE_WINDOWS
+    const auto home = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #else
     const auto home = juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+   #endif
     EXPECT_TRUE (UserPreferences::storeFile().isAChildOf (home));
     EXPECT_TRUE (UserPreferences::storeFile().existsAsFile());
 }

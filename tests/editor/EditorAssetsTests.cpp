@@ -183,7 +183,12 @@ TEST (EditorAssets, RobotoMediumLoadsOnce)
 {
     const auto typeface = getRobotoMediumTypeface();
     ASSERT_NE (typeface, nullptr);
+    // FreeType reports family and style apart; Windows' font loader names the face whole.
+   #if JUCE_WINDOWS
+    EXPECT_EQ (typeface->getName(), "Roboto Medium");
+   #else
     EXPECT_EQ (typeface->getName(), "Roboto");
     EXPECT_EQ (typeface->getStyle(), "Medium");
+   #endif
     EXPECT_EQ (typeface.get(), getRobotoMediumTypeface().get());
 }

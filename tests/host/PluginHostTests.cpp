@@ -23,11 +23,17 @@ juce::File lv2BundleInUserFolder()
 #endif
 
 // The bundle the build made, or another copy of it (an installed one) named by
-// QUILLFEN_VST3_UNDER_TEST.
+// QUILLFEN_VST3_UNDER_TEST. JUCE's VST3 host on Windows takes the bundle's binary itself,
+// as a host finds it when it scans the bundle.
 juce::String vst3Bundle()
 {
     const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUILLFEN_VST3_UNDER_TEST", {});
-    return chosen.isNotEmpty() ? chosen : juce::File (QUILLFEN_VST3_PATH).getFullPathName();
+    const auto bundle = chosen.isNotEmpty() ? juce::File (chosen) : juce::File (QUILLFEN_VST3_PATH);
+   #if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents/x86_64-win/Quillfen.vst3").getFullPathName();
+   #else
+    return bundle.getFullPathName();
+   #endif
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
