@@ -1,6 +1,8 @@
 # The Windows build's tests. tools/test-windows.sh runs them under Wine in a prefix of
-# their own; CTest starts each program through the cross-build's emulator (Wine), once
-# per program, since every start under Wine costs about a second.
+# their own; CTest starts them through the cross-build's emulator (Wine), each test in a
+# process of its own as on Linux. They share the prefix's application data folder, so
+# they run one at a time.
+include(GoogleTest)
 
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(INSTALL_GTEST OFF)
@@ -15,7 +17,7 @@ list(FILTER QUILLFEN_TEST_SOURCES EXCLUDE REGEX "/host/|/x11/|/support/HeapCount
 add_executable(quillfen_tests ${QUILLFEN_TEST_SOURCES})
 target_include_directories(quillfen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(quillfen_tests PRIVATE Quillfen gtest juce::juce_recommended_config_flags)
-add_test(NAME windows.unit_tests COMMAND quillfen_tests)
+gtest_discover_tests(quillfen_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX windows.)
 
 # The Windows VST3 bundle loaded through JUCE's hosting classes, as on Linux.
 add_executable(quillfen_host_tests host/PluginHostTests.cpp support/TestMain.cpp support/TemporaryHome.cpp
@@ -32,5 +34,4 @@ target_compile_definitions(quillfen_host_tests PRIVATE
     JUCE_MODAL_LOOPS_PERMITTED=1
     QUILLFEN_VST3_PATH="$<TARGET_FILE_DIR:Quillfen_VST3>/../..")
 add_dependencies(quillfen_host_tests Quillfen_VST3)
-add_test(NAME windows.host_tests COMMAND quillfen_host_tests)
-set_tests_properties(windows.unit_tests windows.host_tests PROPERTIES TIMEOUT 900)
+gtest_discover_tests(quillfen_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX windows.)

@@ -16,6 +16,10 @@ work=$(mktemp -d /tmp/quillfen-wine-XXXXXX)
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
+# One Wine server for the whole run: each test is a program of its own, and a server that
+# quit between two of them would have the prefix start up again for the next.
+mkdir -p "$WINEPREFIX"
+wineserver -p
 wineboot --init > /dev/null 2>&1
 # A crash ends the program with a backtrace instead of a dialog that nobody closes.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null
@@ -48,17 +52,18 @@ render_linux
 render_windows
 check_renders
 
+# Under an ASCII locale Wine cannot pass the group mark of a factory file's name, so
+# both read a copy.
 name=factory-preset
-preset=$(ls resources/presets/*.json | head -n 1)
-render_linux --preset "$preset"
-render_windows --preset "$(winepath -w "$PWD/$preset")"
+cp "$(ls resources/presets/*.json | head -n 1)" "$work/preset.json"
+render_linux --preset "$work/preset.json"
+render_windows --preset "$(winepath -w "$work/preset.json")"
 check_renders
 
 # The installer, silently: the installed VST3 loads from the common VST3 folder and the
 # installed renderer renders; the silent uninstall leaves nothing behind.
 installer=$(ls build-win/Quillfen-*-setup.exe)
 wine "$installer" /S
-wineserver -w
 drive_c="$WINEPREFIX/drive_c"
 installed_vst3="$drive_c/Program Files/Common Files/VST3/Quillfen.vst3"
 for file in "$installed_vst3/Contents/x86_64-win/Quillfen.vst3" "$installed_vst3/Contents/Resources/QuillfenHelp.pdf" \
@@ -73,8 +78,12 @@ wine "C:\\Program Files\\Quillfen\\quillfen-render.exe" --seconds 1 --out "$(win
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillfen' /v DisplayVersion | grep -q DisplayVersion \
     || { echo "installer: not registered under Add/Remove Programs"; exit 1; }
 
+# The uninstaller runs from a copy of itself that it starts and leaves running.
 wine "C:\\Program Files\\Quillfen\\Uninstall.exe" /S
-wineserver -w
+for _ in $(seq 1 60); do
+    [ -e "$drive_c/Program Files/Quillfen" ] || break
+    sleep 1
+done
 for left in "$installed_vst3" "$drive_c/Program Files/Quillfen" "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillfen.lnk"; do
     [ ! -e "$left" ] || { echo "uninstaller: $left is left behind"; exit 1; }
 done

@@ -14,9 +14,13 @@ void cloudListCallback (void* client, std::set<std::string> paths)
 }
 
 // The preset name of a path: its file name without the last extension, read back.
+// Windows paths separate with "\" as well; elsewhere it may belong to a file name.
 juce::String presetNameOf (const std::string& path)
 {
-    const auto fileName = juce::String::fromUTF8 (path.c_str()).fromLastOccurrenceOf ("/", false, false);
+    auto fileName = juce::String::fromUTF8 (path.c_str()).fromLastOccurrenceOf ("/", false, false);
+   #if JUCE_WINDOWS
+    fileName = fileName.fromLastOccurrenceOf ("\\", false, false);
+   #endif
     return PresetFiles::presetNameOf (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName);
 }
 } // namespace

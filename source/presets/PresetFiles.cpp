@@ -39,6 +39,11 @@ NameProblem nameProblem (const juce::String& name)
     return NameProblem::none;
 }
 
+juce::File fileIn (const juce::File& folder, const juce::String& fileName)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+}
+
 juce::String fileNameOf (const juce::String& name)
 {
     return name.replaceCharacter (':', groupMark) + ".json";
@@ -56,7 +61,7 @@ juce::File earlierFormOf (const juce::File& file)
     return {};
    #else
     const auto earlierName = presetNameOf (file.getFileName());
-    return earlierName != file.getFileName() ? file.getSiblingFile (earlierName) : juce::File();
+    return earlierName != file.getFileName() ? fileIn (file.getParentDirectory(), earlierName) : juce::File();
    #endif
 }
 
@@ -109,7 +114,7 @@ juce::File freeMovedName (const juce::File& folder, const juce::String& stem)
 {
     for (int k = 1;; ++k)
     {
-        const auto candidate = folder.getChildFile (stem + (k == 1 ? " (moved)" : " (moved " + juce::String (k) + ")") + ".json");
+        const auto candidate = fileIn (folder, stem + (k == 1 ? " (moved)" : " (moved " + juce::String (k) + ")") + ".json");
         if (! candidate.exists())
             return candidate;
     }
@@ -129,7 +134,7 @@ int movePresets (const juce::File& from, const juce::File& to)
 
     for (const auto& file : files)
     {
-        auto target = to.getChildFile (file.getFileName());
+        auto target = fileIn (to, file.getFileName());
         if (target.exists() && target.hasIdenticalContentTo (file))
         {
             if (! file.deleteFile())

@@ -163,9 +163,9 @@ juce::File PresetLibrary::getPresetDir (int localOnly)
 juce::String PresetLibrary::getFullPathOfPreset (const juce::String& name)
 {
     if (name.endsWith (localSuffix))
-        return getPresetDir (1).getChildFile (PresetFiles::fileNameOf (name.substring (0, name.lastIndexOfIgnoreCase (localSuffix))))
+        return PresetFiles::fileIn (getPresetDir (1), PresetFiles::fileNameOf (name.substring (0, name.lastIndexOfIgnoreCase (localSuffix))))
             .getFullPathName();
-    return getPresetDir (0).getChildFile (PresetFiles::fileNameOf (name)).getFullPathName();
+    return PresetFiles::fileIn (getPresetDir (0), PresetFiles::fileNameOf (name)).getFullPathName();
 }
 
 int PresetLibrary::getUserPresetIndx (const juce::String& name) const

@@ -23,6 +23,10 @@ namespace PresetFiles
     NameProblem nameProblem (const juce::String& name);
     inline bool isSafeName (const juce::String& name) { return nameProblem (name) == NameProblem::none; }
 
+    // The file of that name in the folder. Not juce::File::getChildFile, which reads a
+    // name that starts with "~" as the home folder, so "~Lead" would leave the folder.
+    juce::File fileIn (const juce::File& folder, const juce::String& fileName);
+
     // The file name of a preset name, the one rule for it: each group ":" becomes the
     // mark U+A789, which looks alike and which Windows can store, then ".json".
     juce::String fileNameOf (const juce::String& name);

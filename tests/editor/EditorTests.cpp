@@ -98,7 +98,7 @@ class EditorPresetTest : public PresetFolders
 TEST_F (EditorPresetTest, ArrowKeysAndButtonsStepThroughPresets)
 {
     for (const char* name : { "Set:A", "Set:B", "Set:C" })
-        writeFile (localDir().getChildFile (juce::String (name) + ".json"), recordWithGain (1.0f));
+        writeFile (localDir().getChildFile (PresetFiles::fileNameOf (name)), recordWithGain (1.0f));
     auto processor = makeProcessor();
     ASSERT_EQ (listed (*processor).size(), 3u);
     processor->loadUserPreset (listed (*processor)[1], 0);

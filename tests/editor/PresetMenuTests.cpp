@@ -54,7 +54,7 @@ protected:
         panel = std::make_unique<ControlPanel> (*processor);
     }
 
-    static juce::File presetFile (const juce::String& name) { return cloudDir().getChildFile (name + ".json"); }
+    static juce::File presetFile (const juce::String& name) { return cloudDir().getChildFile (PresetFiles::fileNameOf (name)); }
 
     juce::ComboBox& box() { return dynamic_cast<juce::ComboBox&> (*panel->findChildWithID ("presetBox")); }
     juce::String menu() { return describe (*box().getRootMenu()); }

@@ -226,7 +226,7 @@ TEST_F (CloudSyncedFolder, PartialDownloadsArePendingAndHiddenFilesAreNoDocument
 
     std::map<std::string, bool> items;
     for (const auto& item : query.results())
-        items[juce::File (item.path).getRelativePathFrom (folder).toStdString()] = item.current;
+        items[juce::File (item.path).getRelativePathFrom (folder).replaceCharacter ('\\', '/').toStdString()] = item.current;
     EXPECT_EQ (items, (std::map<std::string, bool> { { "Bass.json", false }, { "Keys.json", false },
                                                      { "Lead.json", true }, { "sub/Pad.json", false } }));
 

@@ -179,11 +179,15 @@ TEST_F (PresetSave, NamesThatWouldLeaveThePresetFolderAreRefused)
     EXPECT_FALSE (localDir().getSiblingFile ("Escape.json").exists());
     EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
 
-    // Groups and other characters keep working.
-    const auto name = juce::String (juce::CharPointer_UTF8 ("Pads:Slow +\xc3\xa9"));
-    p->writeUserPreset (name, nullptr, nullptr);
-    EXPECT_TRUE (cloudDir().getChildFile (PresetFiles::fileNameOf (name)).existsAsFile());
-    EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, name);
+    // Groups, other characters and a leading "~" (not the home folder) keep working.
+    for (const auto& name : { juce::String (juce::CharPointer_UTF8 ("Pads:Slow +\xc3\xa9")), juce::String ("~Lead"), juce::String ("~Pads:Slow") })
+    {
+        p->writeUserPreset (name, nullptr, nullptr);
+        EXPECT_TRUE (PresetFiles::fileIn (cloudDir(), PresetFiles::fileNameOf (name)).existsAsFile()) << name;
+        EXPECT_EQ (p->getPresetLibrary().getPresetTexts().name, name);
+    }
+    EXPECT_FALSE (juce::File ("~").getChildFile ("Lead.json").exists());
+    EXPECT_EQ (cloudDir().getNumberOfChildFiles (juce::File::findFiles, "*.json"), 3);
 }
 
 TEST_F (PresetSave, FailedWriteChangesNothingAndLeavesNoTemporaryFile)
@@ -206,6 +210,9 @@ TEST_F (PresetSave, FailedWriteChangesNothingAndLeavesNoTemporaryFile)
 
 TEST_F (PresetSave, OverwriteReplacesTheFileInOneStep)
 {
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows files have no inode; MoveFileEx replaces the file in one step";
+   #endif
     writeFile (cloudDir().getChildFile ("A.json"), recordWithGain (1));
     auto p = makeProcessor();
     const auto before = cloudDir().getChildFile ("A.json");
@@ -268,7 +275,7 @@ TEST_F (PresetLoad, UnlistedNameDoesNothingAndMissingFileIsLogged)
 TEST_F (PresetLoad, SteppingStaysInsideTheGroupWithoutWrapping)
 {
     for (const char* name : { "Pads:A", "Pads:B", "Pads:Zoom", "Plucks:A", "Solo" })
-        writeFile (cloudDir().getChildFile (juce::String (name) + ".json"), recordWithGain (1));
+        writeFile (cloudDir().getChildFile (PresetFiles::fileNameOf (name)), recordWithGain (1));
     auto p = makeProcessor();
 
     struct Case { const char* from; bool forward; const char* expected; };

@@ -67,6 +67,7 @@ TEST_F (PresetNameFiles, GroupedNamesAreSavedWithTheFileMarkAndReadBackWithTheir
 // Files that earlier builds wrote keep the ":" in their names.
 TEST_F (PresetNameFiles, EarlierGroupFilesListOnceAndTheNewFormWins)
 {
+    SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS();
     writeFile (cloudDir().getChildFile ("Pads:Slow.json"), recordWithGain (1));
     writeFile (cloudDir().getChildFile ("Pads:Both.json"), recordWithGain (2));
     writeFile (cloudDir().getChildFile (groupedFileName ("Pads:Both")), recordWithGain (3));
@@ -91,6 +92,7 @@ TEST_F (PresetNameFiles, TheCloudFolderReportReadsBothForms)
 
 TEST_F (PresetNameFiles, SavingOverAnEarlierGroupFileLeavesOnlyTheNewForm)
 {
+    SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS();
     writeFile (cloudDir().getChildFile ("Pads:Slow.json"), recordWithGain (1));
     auto p = makeProcessor();
     ASSERT_EQ (p->loadUserPreset ("Pads:Slow", 0), 0);
@@ -111,6 +113,7 @@ TEST_F (PresetNameFiles, SavingOverAnEarlierGroupFileLeavesOnlyTheNewForm)
 
 TEST_F (PresetNameFiles, RemovingTakesWhicheverFormThePresetHas)
 {
+    SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS();
     struct Case { const char* name; std::vector<juce::String> files; };
     const Case cases[] {
         { "earlier form", { "Pads:Slow.json" } },
@@ -134,6 +137,7 @@ TEST_F (PresetNameFiles, RemovingTakesWhicheverFormThePresetHas)
 
 TEST_F (PresetNameFiles, FactoryCopyAddsNoSecondFileForAPresetTheUserHas)
 {
+    SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS();
     const auto factory = base().getChildFile ("Application Support/Factory"); // emptied for every test
     writeFile (factory.getChildFile (groupedFileName ("Chorus:Doubler")), recordWithGain (8));
     writeFile (factory.getChildFile (groupedFileName ("Chorus:Wide")), recordWithGain (8));
@@ -158,7 +162,7 @@ using PresetNameCase = PresetFolders;
 TEST_F (PresetNameCase, ANewNameThatDiffersOnlyInCaseSavesOverThatPresetAndExistingTwinsStay)
 {
     writeFile (cloudDir().getChildFile ("Lead.json"), recordWithGain (1));
-    writeFile (cloudDir().getChildFile ("Pads:Slow.json"), recordWithGain (1));
+    writeFile (cloudDir().getChildFile (groupedFileName ("Pads:Slow")), recordWithGain (1));
     writeFile (cloudDir().getChildFile ("Solo.json"), recordWithGain (1));
     auto p = makeProcessor();
     ASSERT_EQ (p->loadUserPreset ("Solo", 0), 0);
@@ -178,6 +182,7 @@ TEST_F (PresetNameCase, ANewNameThatDiffersOnlyInCaseSavesOverThatPresetAndExist
     EXPECT_TRUE (localDir().getChildFile ("lead.json").existsAsFile());
 
     // A Linux folder may hold such twins already; each stays a preset of its own.
+   #if ! JUCE_WINDOWS
     writeFile (cloudDir().getChildFile ("lead.json"), recordWithGain (2));
     auto twins = makeProcessor();
     EXPECT_EQ (listed (*twins), (std::vector<juce::String> { "Lead", "Pads:Slow", "Solo", "lead", "lead.local" }));
@@ -190,4 +195,5 @@ TEST_F (PresetNameCase, ANewNameThatDiffersOnlyInCaseSavesOverThatPresetAndExist
     EXPECT_TRUE (twins->getPresetLibrary().writeUserPreset ("lead", nullptr, nullptr));
     EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("lead.json"))["In Gain"], 7.0);
     EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (cloudDir().getChildFile ("Lead.json"))["In Gain"], 5.0);
+   #endif
 }

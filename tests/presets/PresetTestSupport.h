@@ -10,6 +10,14 @@
 #include <functional>
 #include <memory>
 
+// Files that earlier builds wrote hold a ":" in their names, which no Windows file name
+// can; the tests of those files run where such names exist.
+#if JUCE_WINDOWS
+ #define SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS() GTEST_SKIP() << "no Windows file name holds a \":\""
+#else
+ #define SKIP_WHERE_FILE_NAMES_CANNOT_HOLD_COLONS() (void) 0
+#endif
+
 // Fresh, empty preset folders under the test's home for every test, and a way to
 // build processors after the files a test needs are in place.
 class PresetFolders : public ::testing::Test
