@@ -26,7 +26,9 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 
 QUILLFEN_HOSTED_BLOCK_REFERENCE=$(winepath -w "$PWD/build/tests/hosted-vst3-block.f32")
 export QUILLFEN_HOSTED_BLOCK_REFERENCE
-ctest --test-dir build-win --output-on-failure
+# Under Wine a test program now and then fails to start at all (0.03 s, no output); a
+# test that fails twice fails the run.
+ctest --test-dir build-win --output-on-failure --repeat until-pass:2
 
 # Prints "identical", or the largest sample difference of two audio files.
 compare() {
