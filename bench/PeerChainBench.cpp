@@ -23,6 +23,12 @@
 //     GxTremolo            Dry/Wet 100, Mode sine, Depth 0.8, Freq 2 Hz
 //     GxAutoWah            enabled (it has no other controls)
 //
+// Quillfen itself is measured here too, as its VST3 and LV2 builds hosted the same way,
+// with its four effects switched on in series as in ProcessBlockBench.cpp: set beside that
+// benchmark's stereo case, it shows what the plug-in formats' boundary adds. The LV2
+// host finds bundles only in the standard folders, so the benchmark points HOME at a
+// temporary folder and copies the built bundle into its .lv2 folder.
+//
 // The tremolo sits before the envelope filter / auto-wah, so the filter sees a level that
 // rises and falls at 2 Hz and sweeps with it even though the input is steady noise.
 // Denormals are flushed around the whole chain, as a host's audio thread does (Quillfen
@@ -35,8 +41,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -258,9 +266,138 @@ void peerChain (benchmark::State& state, Chain which)
         for (auto& instance : stage.instances)
             instance->releaseResources();
 }
+#if defined(QUILLFEN_VST3_PATH) && defined(QUILLFEN_LV2_DIR)
+enum Format : int
+{
+    vst3,
+    lv2
+};
+
+// Quillfen's effects in series, by its parameters' normalised values: the three
+// routing codes (into the chorus, the phaser, the tremolo) over their range of 0..100.
+const std::pair<const char*, float> quillfenSettings[] {
+    { "Wah_On", 1.0f },          { "Chorus_On", 1.0f },        { "Phaser_On", 1.0f },
+    { "Trem_On", 1.0f },         { "Wah_OutDest", 0.01f },     { "Chorus_OutDest", 0.02f },
+    { "Phaser_OutDest", 0.03f },
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadQuillfen (Format format, int blockLength, juce::String& error)
+{
+    juce::VST3PluginFormat vst3Format;
+    juce::LV2PluginFormat lv2Format;
+    juce::AudioPluginFormat& chosen = format == vst3 ? (juce::AudioPluginFormat&) vst3Format : lv2Format;
+    const juce::String identifier = format == vst3 ? juce::File (QUILLFEN_VST3_PATH).getFullPathName() : QUILLFEN_LV2_URI;
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    chosen.findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+    {
+        error = "no Quillfen plug-in at " + identifier;
+        return {};
+    }
+    auto plugin = chosen.createInstanceFromDescription (*types[0], sampleRate, blockLength, error);
+    if (plugin == nullptr)
+        return {};
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled() };
+    stereo.outputBuses = { juce::AudioChannelSet::stereo() };
+    plugin->setBusesLayout (stereo);
+    for (const auto& [name, value] : quillfenSettings)
+    {
+        auto* parameter = findParameter (*plugin, name);
+        if (parameter == nullptr)
+        {
+            error = juce::String ("no parameter ") + name;
+            return {};
+        }
+        parameter->setValueNotifyingHost (value);
+    }
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockLength);
+    plugin->prepareToPlay (sampleRate, blockLength);
+    return plugin;
+}
+
+// Quillfen hosted as a VST3 or an LV2 plug-in, stereo, block length arg 0.
+void hostedQuillfen (benchmark::State& state, Format format)
+{
+    const int blockLength = (int) state.range (0);
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::ScopedNoDenormals noDenormals;
+
+    juce::String error;
+    auto plugin = loadQuillfen (format, blockLength, error);
+    if (plugin == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    // The plug-in keeps the channel counts of its ports; the buffer holds them all.
+    NoiseBlocks blocks (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
+                        blockLength, sampleRate);
+    juce::MidiBuffer midi;
+    const auto process = [&] (juce::AudioBuffer<float>& buffer) { plugin->processBlock (buffer, midi); };
+
+    // Past the start-up fades, as ProcessBlockBench.cpp settles; the effects then
+    // change the sound, which they would not if the settings had not reached them.
+    const int settleBlocks = 16384 / blockLength + 1;
+    juce::AudioBuffer<float> input;
+    for (int b = 0; b < settleBlocks; ++b)
+    {
+        auto& block = blocks.next();
+        input.makeCopyOf (block);
+        process (block);
+    }
+    float largestChange = 0.0f;
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < blockLength; ++i)
+            largestChange = std::max (largestChange, std::abs (blocks.current().getSample (c, i) - input.getSample (c, i)));
+    if (largestChange < 1e-3f)
+    {
+        state.SkipWithError ("the effects leave the sound as it is: the settings did not reach them");
+        return;
+    }
+
+    timeBlocks (state, blocks, blockLength, channels, sampleRate, process);
+    plugin->releaseResources();
+}
+
+// A home of the benchmark's own, with the built LV2 bundle where the LV2 host looks.
+struct TemporaryHome
+{
+    juce::TemporaryFile folder { juce::File::getSpecialLocation (juce::File::tempDirectory), juce::TemporaryFile::useHiddenFile };
+
+    TemporaryHome()
+    {
+        const auto home = folder.getFile();
+        home.createDirectory();
+        for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+            setenv (variable, home.getFullPathName().toRawUTF8(), 1);
+        juce::File (QUILLFEN_LV2_DIR).copyDirectoryTo (home.getChildFile (".lv2/Quillfen.lv2"));
+    }
+
+    ~TemporaryHome() { folder.getFile().deleteRecursively(); }
+};
+#endif
 } // namespace
 
 BENCHMARK_CAPTURE (peerChain, calf, calf)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (peerChain, guitarix, guitarix)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+#if defined(QUILLFEN_VST3_PATH) && defined(QUILLFEN_LV2_DIR)
+BENCHMARK_CAPTURE (hostedQuillfen, vst3, vst3)->ArgName ("block")->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (hostedQuillfen, lv2, lv2)->ArgName ("block")->Arg (512)->Unit (benchmark::kMicrosecond);
+#endif
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+#if defined(QUILLFEN_VST3_PATH) && defined(QUILLFEN_LV2_DIR)
+    const TemporaryHome home;
+#endif
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
