@@ -2,6 +2,8 @@
 // that it runs and carries its factory presets and manual where it looks for them.
 // The bundle is named by QUILLFEN_UNPACKED_VST3 (tests/install/check-package.sh).
 
+#include "support/PassThroughCheck.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,26 +90,7 @@ TEST_F (UnpackedVst3, RunsAsTheBuiltOne)
     EXPECT_EQ (plugin->getName(), "Quillfen");
 
     plugin->prepareToPlay (48000.0, 256);
-    const int channels = plugin->getChannelCountOfBus (true, 0);
-    ASSERT_GT (channels, 0);
-    juce::AudioBuffer<float> input (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 256);
-    input.clear();
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < 256; ++i)
-            input.setSample (c, i, 0.5f * std::sin (0.05f * (float) i + (float) c));
-
-    // With every effect off the signal passes unchanged once the fresh instance has
-    // risen from silence (the bypass fade and dry/wet glide take 4800 samples).
-    juce::AudioBuffer<float> block;
-    juce::MidiBuffer midi;
-    for (int repeat = 0; repeat < 24; ++repeat)
-    {
-        block.makeCopyOf (input);
-        plugin->processBlock (block, midi);
-    }
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_NEAR (block.getSample (c, i), input.getSample (c, i), 1e-5f) << c << ", " << i;
+    expectPassesThroughWithEffectsOff (*plugin);
     plugin->releaseResources();
 }
 
