@@ -42,10 +42,12 @@ void PresetLibrary::get_iCloudContainerCallback (const std::string& path)
     if (sCloudScanner != nullptr)
     {
         sCloudScanner->set_callback (cloudListCallback, this);
-        cloudListCallback (this, *sCloudScanner->getCloudDocs());
-        // After the last client has left the query is stopped; a newcomer restarts it
-        // so that its list keeps following the folder.
-        if (! sCloudScanner->isQueryRunning())
+        // After the last client has left the query is stopped, and its last list may no
+        // longer hold: a newcomer restarts it and takes the list from its first report,
+        // so that neither it nor a host choosing a program by number sees the old one.
+        if (sCloudScanner->isQueryRunning())
+            cloudListCallback (this, *sCloudScanner->getCloudDocs());
+        else
             sCloudScanner->startQuery();
     }
     else if (auto* scanner = new (std::nothrow) iCloudDocScanner (getCloudDocService()))

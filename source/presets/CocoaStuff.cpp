@@ -110,6 +110,8 @@ void iCloudDocScanner::remove_callback_client (void* caller)
 
 void iCloudDocScanner::startQuery()
 {
+    // A new query reports the folder afresh: its first report reaches every client.
+    mCloudDocs.clear();
     iCloudURLs.clear();
     iCloudURLsDownloaded.clear();
     query = service->makeQuery();

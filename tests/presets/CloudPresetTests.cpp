@@ -179,11 +179,14 @@ TEST_F (CloudPresetList, InstancesShareOneScannerAndAReportForADestroyedInstance
     second.reset();
     EXPECT_FALSE (sCloudScanner->isQueryRunning());
 
-    // A newcomer after the last client left gets the last list and a running query again.
+    // A newcomer after the last client left runs the query again and lists what its
+    // first report holds, the same documents or not; never the stopped query's last list.
     auto third = makeProcessor();
     ASSERT_TRUE (pumpUntil ([&] { return ! third->getPresetLibrary().getCloudContainerPath().empty(); }));
-    EXPECT_EQ (listed (*third), (std::vector<juce::String> { "Warm" }));
     EXPECT_TRUE (sCloudScanner->isQueryRunning());
+    EXPECT_EQ (listed (*third), std::vector<juce::String>());
+    service->lastQuery->post (gathering, { { service->folder + "/Warm.json", true } });
+    EXPECT_EQ (listed (*third), (std::vector<juce::String> { "Warm" }));
     third.reset();
     setCloudDocService (nullptr);
 }
