@@ -43,10 +43,7 @@ render_set() {
     done
 }
 
-# The largest absolute difference of two files' samples, by sox.
-largest_difference() {
-    sox -q -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/Maximum amplitude/ { hi = $3 } /Minimum amplitude/ { lo = -$3 } END { print (hi > lo ? hi : lo) }'
-}
+. "$root/tools/audio-difference.sh"
 
 compare_sets() {
     before=$1 after=$2 limit=${3:-0.00001}
@@ -56,10 +53,13 @@ compare_sets() {
         if [ ! -f "$after/$name" ]; then
             echo "missing: $name"
             failed=1
-        elif cmp -s "$file" "$after/$name"; then
+            continue
+        fi
+        result=$(audio_difference "$file" "$after/$name")
+        if [ "$result" = identical ]; then
             echo "identical: $name"
         else
-            difference=$(largest_difference "$file" "$after/$name")
+            difference=${result##* }
             echo "differs by $difference: $name"
             if awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d > l) }'; then
                 failed=1

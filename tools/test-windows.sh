@@ -30,11 +30,7 @@ export QUILLFEN_HOSTED_BLOCK_REFERENCE
 # test that fails twice fails the run.
 ctest --test-dir build-win --output-on-failure --repeat until-pass:2
 
-# Prints "identical", or the largest sample difference of two audio files.
-compare() {
-    if cmp -s "$1" "$2"; then echo identical; return; fi
-    sox -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/Maximum amplitude/ { print "largest difference " $3 }'
-}
+. tools/audio-difference.sh
 
 # Both renderers write $name-linux.wav and $name-windows.wav with the options given.
 render_linux() { build/quillfen-render "$@" --seconds 4 --out "$work/$name-linux.wav" > /dev/null; }
@@ -44,7 +40,7 @@ render_windows() {
 # Passes when the two renders are identical or differ by at most 1e-5 (below what a
 # 16-bit file holds).
 check_renders() {
-    result=$(compare "$work/$name-linux.wav" "$work/$name-windows.wav")
+    result=$(audio_difference "$work/$name-linux.wav" "$work/$name-windows.wav")
     echo "renderer, $name: Windows against Linux: $result"
     [ "$result" = identical ] || echo "$result" | awk '{ exit !($3 <= 0.00001) }' || { cat "$work/$name-windows.log"; return 1; }
 }
