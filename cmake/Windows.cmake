@@ -1,17 +1,21 @@
 # What the Windows cross-build (cmake/MinGW-w64.cmake) adds to the Linux one.
 
-# msgpack-cxx is header-only: its Debian package's CMake target would put the build
-# machine's /usr/include in front of MinGW's own headers, so the build sees only
-# msgpack's headers, through a folder of links, and uses it without Boost.
-set(msgpack_headers ${CMAKE_BINARY_DIR}/msgpack-headers)
-file(MAKE_DIRECTORY ${msgpack_headers})
-foreach(entry msgpack.hpp msgpack)
-    file(CREATE_LINK /usr/include/${entry} ${msgpack_headers}/${entry} SYMBOLIC)
-endforeach()
-add_library(msgpackc-cxx INTERFACE IMPORTED)
+# msgpack-cxx and xsimd are header-only: their Debian packages' CMake targets would put
+# the build machine's /usr/include in front of MinGW's own headers, so the build sees
+# only their headers, each through a folder of links; msgpack goes without Boost.
+function(quillfen_header_only_library target)
+    set(headers ${CMAKE_BINARY_DIR}/${target}-headers)
+    file(MAKE_DIRECTORY ${headers})
+    foreach(entry ${ARGN})
+        file(CREATE_LINK /usr/include/${entry} ${headers}/${entry} SYMBOLIC)
+    endforeach()
+    add_library(${target} INTERFACE IMPORTED)
+    set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${headers})
+endfunction()
+quillfen_header_only_library(msgpackc-cxx msgpack.hpp msgpack)
 set_target_properties(msgpackc-cxx PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES ${msgpack_headers}
     INTERFACE_COMPILE_DEFINITIONS "MSGPACK_NO_BOOST;MSGPACK_DEFAULT_API_VERSION=3")
+quillfen_header_only_library(xsimd xsimd)
 
 # JUCE's image loaders use the system's libpng, libjpeg and zlib (tools/windows/build-deps.sh
 # builds the first two; zlib is libz-mingw-w64-dev), linked statically.

@@ -4,7 +4,7 @@
 set -eu
 
 packages="build-essential cmake pkg-config git
-  juce-modules-source libmsgpack-cxx-dev
+  juce-modules-source libmsgpack-cxx-dev libxsimd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libpng-dev libjpeg-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libxtst-dev

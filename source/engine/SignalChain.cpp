@@ -292,9 +292,16 @@ ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& b
                       });
     formChannelInputs (block, settings.plan);
 
+    const int count = settings.plan.count;
+    std::array<ChannelRun, MAX_CHANNELS> runs;
+    for (int f = 0; f < count; ++f)
+        runs[(size_t) f] = setupChannel (f, p, settings, block);
+    // Every block, whatever the tremolo's mode, so that the band filters stay warm.
+    splitTremoloBands (states.data(), channelInputs.data(), count, block.numSamples);
+
     ClipCounts clips;
-    for (int f = 0; f < settings.plan.count; ++f)
-        processChannel (f, settings, setupChannel (f, p, settings, block), block, clips);
+    for (int f = 0; f < count; ++f)
+        processChannel (f, settings, runs[(size_t) f], block, clips);
 
     finishBlock (block, settings.plan);
     return clips;

@@ -1,5 +1,6 @@
 #include "engine/Tremolo.h"
 
+#include "dsp/ChannelLanes.h"
 #include "engine/EffectFades.h"
 
 #include <cmath>
@@ -60,39 +61,47 @@ TremoloChannel TremoloUnit::setupChannel (channelComprStateT& state, const Param
     state.tremLowpass.setCutoff (crossover);
     state.tremHighpass.glideTo (designButterworth (highPassType, crossover));
 
-    splitTremoloBands (state, setup.input, setup.numSamples);
     channel.gate = tremoloGate (settings, state.blockHistory.getRecentLevelDb());
     return channel;
 }
 
-void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int numSamples)
+void splitTremoloBands (channelComprStateT* states, const float* const* gainedInputs, int numChannels,
+                        int numSamples)
 {
-    growTo (state.tremLowBand, numSamples);
-    growTo (state.tremHighBand, numSamples);
+    // Channels whose filters rest (the high-pass without a glide is its plain section)
+    // run side by side in lanes; the others glide on their own.
+    channelLanes::BandSplit resting[channelLanes::maxChannels];
+    channelComprStateT* restingStates[channelLanes::maxChannels];
+    int numResting = 0;
 
-    auto* low = state.tremLowBand.data();
-    auto* high = state.tremHighBand.data();
-    auto& lowpass = state.tremLowpass;
-    auto& highpass = state.tremHighpass;
-    if (lowpass.rests() && highpass.rests())
+    for (int k = 0; k < numChannels; ++k)
     {
-        // Both at rest, the filters run in one loop on local copies, so that their
-        // chains of dependent steps overlap; the high-pass without a glide is its plain section.
-        auto lowStages = lowpass.restingStages();
-        auto highStage = highpass.section;
-        for (int i = 0; i < numSamples; ++i)
+        auto& state = states[k];
+        growTo (state.tremLowBand, numSamples);
+        growTo (state.tremHighBand, numSamples);
+
+        auto* low = state.tremLowBand.data();
+        auto* high = state.tremHighBand.data();
+        auto& lowpass = state.tremLowpass;
+        auto& highpass = state.tremHighpass;
+        if (lowpass.rests() && highpass.rests() && highpass.section.active)
         {
-            low[i] = lowStages.process (gainedInput[i]);
-            high[i] = highStage.process (gainedInput[i]);
+            restingStates[numResting] = &state;
+            resting[numResting++] = { gainedInputs[k], low, high, lowpass.restingStages(), highpass.section };
+            continue;
         }
-        lowpass.keepStates (lowStages);
-        highpass.section.s1 = highStage.s1;
-        highpass.section.s2 = highStage.s2;
-        return;
+
+        lowpass.processInto (gainedInputs[k], low, numSamples);
+        highpass.processInto (gainedInputs[k], high, numSamples);
     }
 
-    lowpass.processInto (gainedInput, low, numSamples);
-    highpass.processInto (gainedInput, high, numSamples);
+    channelLanes::splitBands (resting, numResting, numSamples);
+    for (int k = 0; k < numResting; ++k)
+    {
+        restingStates[k]->tremLowpass.keepStates (resting[k].lowpass);
+        restingStates[k]->tremHighpass.section.s1 = resting[k].highpass.s1;
+        restingStates[k]->tremHighpass.section.s2 = resting[k].highpass.s2;
+    }
 }
 
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept

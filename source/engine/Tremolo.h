@@ -26,9 +26,11 @@ struct TremoloSettings
     static TremoloSettings fromSnapshot (const ParameterSnapshot& p, float sampleRate) noexcept;
 };
 
-// The low and high bands of a gained input for the harmonic mode, into the
-// channel's band buffers. Allocates only for a block longer than any prepared.
-void splitTremoloBands (channelComprStateT& state, const float* gainedInput, int numSamples);
+// The low and high bands of the channels' gained inputs for the harmonic mode, into
+// their band buffers: states[k] splits gainedInputs[k] for k under numChannels (at
+// most 16). Allocates only for a block longer than any prepared.
+void splitTremoloBands (channelComprStateT* states, const float* const* gainedInputs, int numChannels,
+                        int numSamples);
 
 // The depth factor of the level gate for the channel's recent level, 0..1.
 float tremoloGate (const TremoloSettings& settings, float recentLevelDb) noexcept;
@@ -54,8 +56,8 @@ struct TremoloUnit
     }
 
     // Per block and channel, after the level detectors took the block: LFO rate and
-    // shape, ramp targets, the bands of the gained input and the level gate. The
-    // stereo delta spreads the rate between channels.
+    // shape, ramp targets and the level gate. The stereo delta spreads the rate
+    // between channels. The chain splits the bands of every channel after this.
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 

@@ -27,7 +27,11 @@ protected:
         TremoloChannel channel;
         out.clear();
         run (channelInput, samples,
-             [&] (const float* gained, int n) { channel = TremoloUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
+             [&] (const float* gained, int n)
+             {
+                 channel = TremoloUnit::setupChannel (state, p, settings, channelSetup (gained, n));
+                 splitTremoloBands (&state, &gained, 1, n);
+             },
              [&] (int k, float, int i)
              { out.push_back (TremoloUnit::process (state, settings, channel, sampleAt (i), routedIn (k), clips)); });
     }
@@ -179,26 +183,49 @@ TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
     EXPECT_GT (*std::max_element (alone.begin(), alone.end()), 0.1f);
 }
 
-// The band split gives what its two filters give sample by sample, while the filters
-// glide and once both rest (when they run together in one loop).
-TEST (TremoloBands, SplitEqualsTheFiltersSampleBySample)
+// The band split gives each channel what its own two filters give sample by sample,
+// while they glide and once they rest (when resting channels run side by side), for
+// channel counts that fill lanes partly and wholly, with channels that start their
+// glides at different blocks.
+TEST (TremoloBands, SplitEqualsEachChannelsFiltersSampleBySample)
 {
-    channelComprStateT state;
-    state.startFixedFilterGlides();
-    auto lowpass = state.tremLowpass;
-    auto highpass = state.tremHighpass;
-
-    std::vector<float> input (700);
-    for (int block = 0; block < 8; ++block)
+    for (const int numChannels : { 1, 3, 16 })
     {
-        for (size_t i = 0; i < input.size(); ++i)
-            input[i] = 0.3f * sineAt (90.0f + 700.0f * (float) block, (int) i) + (i % 13 == 0 ? 0.2f : 0.0f);
-        splitTremoloBands (state, input.data(), (int) input.size());
-        for (size_t i = 0; i < input.size(); ++i)
+        std::vector<channelComprStateT> states ((size_t) numChannels);
+        std::vector<channelComprStateT> filters ((size_t) numChannels); // only the tremolo filters are used
+        std::vector<std::vector<float>> inputs ((size_t) numChannels, std::vector<float> (700));
+        std::vector<const float*> inputPointers;
+        for (auto& input : inputs)
+            inputPointers.push_back (input.data());
+
+        for (int block = 0; block < 8; ++block)
         {
-            ASSERT_EQ (state.tremLowBand[i], lowpass.process (input[i])) << "block " << block << " sample " << i;
-            ASSERT_EQ (state.tremHighBand[i], highpass.process (input[i])) << "block " << block << " sample " << i;
+            for (int k = 0; k < numChannels; ++k)
+            {
+                // Every third channel starts a new glide at block 4, while the others rest.
+                if (block == (k % 3 == 0 ? 4 : 0) || block == 0)
+                    for (auto* s : { &states[(size_t) k], &filters[(size_t) k] })
+                        s->startFixedFilterGlides();
+                for (size_t i = 0; i < 700; ++i)
+                    inputs[(size_t) k][i] = 0.3f * sineAt (90.0f + 700.0f * (float) block + 50.0f * (float) k, (int) i)
+                                            + (i % (13 + (size_t) k) == 0 ? 0.2f : 0.0f);
+            }
+
+            splitTremoloBands (states.data(), inputPointers.data(), numChannels, 700);
+            for (int k = 0; k < numChannels; ++k)
+            {
+                const auto& state = states[(size_t) k];
+                auto& own = filters[(size_t) k];
+                for (size_t i = 0; i < 700; ++i)
+                {
+                    const float x = inputs[(size_t) k][i];
+                    ASSERT_EQ (state.tremLowBand[i], own.tremLowpass.process (x))
+                        << numChannels << " channels, channel " << k << ", block " << block << ", sample " << i;
+                    ASSERT_EQ (state.tremHighBand[i], own.tremHighpass.process (x))
+                        << numChannels << " channels, channel " << k << ", block " << block << ", sample " << i;
+                }
+            }
         }
+        EXPECT_TRUE (states.back().tremLowpass.rests());
     }
-    EXPECT_TRUE (state.tremLowpass.rests());
 }

@@ -1,0 +1,89 @@
+#include "dsp/ChannelLanes.h"
+
+#include <gtest/gtest.h>
+#include <xsimd/xsimd.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Resting band-split filters of one channel, some way into a sound so that their
+// states are not zero, and the scalar filters to hold the lanes against.
+struct BandSplitChannel
+{
+    std::vector<float> input, low, high;
+    moog_4PoleFilter::RestingStages lowpass;
+    FilterSection highpass;
+
+    explicit BandSplitChannel (int k, int numSamples) : input ((size_t) numSamples), low (input), high (input)
+    {
+        const float crossover = 0.004f + 0.003f * (float) k;
+        moog_4PoleFilter moog;
+        moog.setCutoff (crossover);
+        while (! moog.glide.rests())
+            moog.glide.stepRamp();
+        lowpass = { moog.glide.section.c, { 0.01f * (float) k, -0.02f, 0.0f, 5e-9f } };
+        highpass.setCoefficients (designButterworth (highPassType, crossover));
+        highpass.s1 = -0.03f * (float) k;
+        highpass.s2 = 0.01f;
+
+        // A sine with clicks, then silence, in which small states are flushed to zeros.
+        for (size_t i = 0; i < input.size() / 2; ++i)
+            input[i] = 0.5f * std::sin (0.01f * (float) (i * (size_t) (k + 1))) + (i % 29 == 0 ? 0.3f : 0.0f);
+    }
+
+    channelLanes::BandSplit split() { return { input.data(), low.data(), high.data(), lowpass, highpass }; }
+};
+
+// Every channel of every group size gets the scalar filters' bits and states on arch.
+template <class Arch>
+void expectScalarBitsOn()
+{
+    // 137 samples: more than two of the kernels' chunks, the last one partial.
+    constexpr int numSamples = 137;
+    for (const int count : { 1, 2, 3, 4, 5, 8, 9, 16 })
+    {
+        std::vector<BandSplitChannel> channels;
+        std::vector<channelLanes::BandSplit> splits;
+        for (int k = 0; k < count; ++k)
+            channels.emplace_back (k, numSamples);
+        for (auto& channel : channels)
+            splits.push_back (channel.split());
+
+        channelLanes::splitBandsOn<Arch> (splits.data(), count, numSamples);
+
+        for (int k = 0; k < count; ++k)
+        {
+            auto& channel = channels[(size_t) k];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float x = channel.input[(size_t) i];
+                ASSERT_EQ (channel.low[(size_t) i], channel.lowpass.process (x))
+                    << Arch::name() << ", " << count << " channels, channel " << k << ", sample " << i;
+                ASSERT_EQ (channel.high[(size_t) i], channel.highpass.process (x))
+                    << Arch::name() << ", " << count << " channels, channel " << k << ", sample " << i;
+            }
+            const auto& kept = splits[(size_t) k];
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ (kept.lowpass.s[j], channel.lowpass.s[j]) << Arch::name() << ", channel " << k;
+            EXPECT_EQ (kept.highpass.s1, channel.highpass.s1) << Arch::name() << ", channel " << k;
+            EXPECT_EQ (kept.highpass.s2, channel.highpass.s2) << Arch::name() << ", channel " << k;
+        }
+    }
+}
+} // namespace
+
+TEST (ChannelLanes, BandSplitGivesTheScalarFiltersBitsOnEachInstructionSet)
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    expectScalarBitsOn<xsimd::sse2>();
+    if (xsimd::available_architectures().avx2)
+        expectScalarBitsOn<xsimd::avx2>();
+    else
+        GTEST_SKIP() << "no AVX2 on this CPU: only SSE2 was compared";
+#else
+    expectScalarBitsOn<xsimd::default_arch>();
+#endif
+}
+
