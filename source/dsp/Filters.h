@@ -73,6 +73,16 @@ struct FilterSection
         return y;
     }
 
+    // process as an all-pass section with the coefficients { rho, c, 1, c, rho }, for a
+    // section retuned at every sample: they are used, not stored, and c stays as it is.
+    float processAllPass (float x, float rho, float c) noexcept
+    {
+        const auto y = rho * x + s1;
+        s1 = flush (c * x - c * y + s2);
+        s2 = flush (x - rho * y); // b2 · x with b2 = 1, which is x exactly
+        return y;
+    }
+
     // n samples of process. It runs on a copy: the writes to out cannot alias the
     // copy, so its states and coefficients stay in registers.
     void processInto (const float* in, float* out, int n) noexcept

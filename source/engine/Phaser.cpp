@@ -92,16 +92,10 @@ float PhaserUnit::process (channelComprStateT& state, const PhaserSettings& sett
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
     const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips.phaser);
 
-    // Each filter is retuned as it runs; only its first stage runs, so only its
-    // coefficients are written.
+    // Each filter is retuned as it runs; only its first stage runs.
     float y = v;
     for (int k = 0; k < settings.filters; ++k)
-    {
-        const float c = -cosines[k] * (1.0f + rho);
-        auto& stage = state.allPass[k].stages[0];
-        stage.setCoefficients ({ rho, c, 1.0f, c, rho });
-        y = stage.process (y);
-    }
+        y = state.allPass[k].stages[0].processAllPass (y, rho, -cosines[k] * (1.0f + rho));
     // Swept every sample by a fast or noisy LFO the cascade can diverge; it then
     // restarts from rest rather than let an infinity circulate through the feedback.
     if (! std::isfinite (y))
