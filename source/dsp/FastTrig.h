@@ -20,8 +20,8 @@
 
 // Single-precision sine and cosine kernels for the per-sample work, four values at a
 // time in SSE2 registers:
-// - sin for the LFOs, within two ulps of std::sin over -2π..2π, the LFO phases;
-//   beyond, accuracy drops near the zeros;
+// - sin for the LFOs (lanes::sines runs it over blocks), within two ulps of std::sin
+//   over -2π..2π, the LFO phases; beyond, accuracy drops near the zeros;
 // - cos(2π·c) of turns c for the phaser's filter retuning, within two ulps of the
 //   exact value.
 namespace fasttrig
@@ -66,7 +66,7 @@ namespace detail
 } // namespace detail
 #endif
 
-// One sine, bit for bit as sinBlock gives it.
+// One sine, bit for bit as lanes::sines gives it.
 inline float sin (float x) noexcept
 {
 #if QUILLFEN_FASTTRIG_SSE2
@@ -74,18 +74,6 @@ inline float sin (float x) noexcept
 #else
     return std::sin (x);
 #endif
-}
-
-// The sines of n floats; in and out may be the same array.
-inline void sinBlock (const float* in, float* out, int n) noexcept
-{
-    int i = 0;
-#if QUILLFEN_FASTTRIG_SSE2
-    for (; i + 3 < n; i += 4)
-        _mm_storeu_ps (out + i, detail::sin4 (_mm_loadu_ps (in + i)));
-#endif
-    for (; i < n; ++i)
-        out[i] = sin (in[i]);
 }
 
 #if QUILLFEN_FASTTRIG_SSE2

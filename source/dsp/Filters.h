@@ -73,12 +73,12 @@ struct FilterSection
         return y;
     }
 
-    // process as an all-pass section with the coefficients { rho, c, 1, c, rho }, for a
-    // section retuned at every sample: they are used, not stored, and c stays as it is.
-    float processAllPass (float x, float rho, float c) noexcept
+    // process as an all-pass section with the coefficients { rho, b1, 1, b1, rho }, for
+    // a section retuned at every sample: they are used, not stored.
+    float processAllPass (float x, float rho, float b1) noexcept
     {
         const auto y = rho * x + s1;
-        s1 = flush (c * x - c * y + s2);
+        s1 = flush (b1 * x - b1 * y + s2);
         s2 = flush (x - rho * y); // b2 · x with b2 = 1, which is x exactly
         return y;
     }

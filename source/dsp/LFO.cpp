@@ -1,6 +1,7 @@
 #include "dsp/LFO.h"
 
 #include "dsp/FastTrig.h"
+#include "dsp/Lanes.h"
 
 #include <cassert>
 #include <cmath>
@@ -120,7 +121,7 @@ void LFO::render (float* out, int n) noexcept
     {
         LFO* self = this;
         stepLoneSinePhases (&self, &out, 1, n);
-        fasttrig::sinBlock (out, out, n);
+        lanes::sines (out, out, n);
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/FastTrig.h"
 #include "dsp/LFO.h"
+#include "dsp/Lanes.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -108,7 +109,7 @@ private:
     {
         if (! lastOnly)
         {
-            fasttrig::sinBlock (values.data(), values.data(), count);
+            lanes::sines (values.data(), values.data(), count);
             return;
         }
 

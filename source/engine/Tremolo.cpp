@@ -1,6 +1,6 @@
 #include "engine/Tremolo.h"
 
-#include "dsp/ChannelLanes.h"
+#include "dsp/Lanes.h"
 #include "engine/EffectFades.h"
 
 #include <cmath>
@@ -70,8 +70,8 @@ void splitTremoloBands (channelComprStateT* states, const float* const* gainedIn
 {
     // Channels whose filters rest (the high-pass without a glide is its plain section)
     // run side by side in lanes; the others glide on their own.
-    channelLanes::BandSplit resting[channelLanes::maxChannels];
-    channelComprStateT* restingStates[channelLanes::maxChannels];
+    lanes::BandSplit resting[lanes::maxChannels];
+    channelComprStateT* restingStates[lanes::maxChannels];
     int numResting = 0;
 
     for (int k = 0; k < numChannels; ++k)
@@ -95,7 +95,7 @@ void splitTremoloBands (channelComprStateT* states, const float* const* gainedIn
         highpass.processInto (gainedInputs[k], high, numSamples);
     }
 
-    channelLanes::splitBands (resting, numResting, numSamples);
+    lanes::splitBands (resting, numResting, numSamples);
     for (int k = 0; k < numResting; ++k)
     {
         restingStates[k]->tremLowpass.keepStates (resting[k].lowpass);

@@ -1,4 +1,5 @@
 #include "dsp/FastTrig.h"
+#include "dsp/Lanes.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -33,8 +34,7 @@ double floatUlpsFrom (float actual, double exact)
 } // namespace
 
 // The LFOs' sines: within two float ulps over the LFO phases, with the quadrant
-// edges, and on random arguments beyond; the block form equals the single one
-// whatever the lane.
+// edges, and on random arguments beyond; the blocks of the lanes give the same bits.
 TEST (FastTrig, SineWithinTwoUlps)
 {
     std::vector<float> xs;
@@ -50,7 +50,7 @@ TEST (FastTrig, SineWithinTwoUlps)
     xs.insert (xs.end(), { 0.0f, -0.0f, 1e-30f, 6.2831855f });
 
     std::vector<float> block (xs.size());
-    fasttrig::sinBlock (xs.data(), block.data(), (int) xs.size());
+    lanes::sines (xs.data(), block.data(), (int) xs.size());
     double worst = 0.0;
     for (size_t i = 0; i < xs.size(); ++i)
     {

@@ -1,9 +1,11 @@
-#include "dsp/ChannelLanes.h"
+#include "dsp/FastTrig.h"
+#include "dsp/Lanes.h"
 
 #include <gtest/gtest.h>
 #include <xsimd/xsimd.hpp>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -33,25 +35,25 @@ struct BandSplitChannel
             input[i] = 0.5f * std::sin (0.01f * (float) (i * (size_t) (k + 1))) + (i % 29 == 0 ? 0.3f : 0.0f);
     }
 
-    channelLanes::BandSplit split() { return { input.data(), low.data(), high.data(), lowpass, highpass }; }
+    lanes::BandSplit split() { return { input.data(), low.data(), high.data(), lowpass, highpass }; }
 };
 
-// Every channel of every group size gets the scalar filters' bits and states on arch.
+// Every channel of every group size gets the scalar filters' bits and states on Arch.
 template <class Arch>
-void expectScalarBitsOn()
+void expectScalarBandSplitOn()
 {
     // 137 samples: more than two of the kernels' chunks, the last one partial.
     constexpr int numSamples = 137;
     for (const int count : { 1, 2, 3, 4, 5, 8, 9, 16 })
     {
         std::vector<BandSplitChannel> channels;
-        std::vector<channelLanes::BandSplit> splits;
+        std::vector<lanes::BandSplit> splits;
         for (int k = 0; k < count; ++k)
             channels.emplace_back (k, numSamples);
         for (auto& channel : channels)
             splits.push_back (channel.split());
 
-        channelLanes::splitBandsOn<Arch> (splits.data(), count, numSamples);
+        lanes::splitBandsOn<Arch> (splits.data(), count, numSamples);
 
         for (int k = 0; k < count; ++k)
         {
@@ -72,18 +74,46 @@ void expectScalarBitsOn()
         }
     }
 }
+
+// The sines of every block length around a register's, over the LFO phases and
+// beyond, with the quadrant edges, are those of fasttrig::sin.
+template <class Arch>
+void expectScalarSinesOn()
+{
+    std::vector<float> xs;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> argument (-20.0f, 20.0f);
+    for (int i = 0; i < 4000; ++i)
+        xs.push_back (argument (random));
+    for (int q = -8; q <= 8; ++q)
+    {
+        const float x = (float) (q * 0.78539816339744830962);
+        xs.insert (xs.end(), { std::nextafter (x, -100.0f), x, std::nextafter (x, 100.0f) });
+    }
+
+    for (const int n : { 1, 3, 4, 7, 8, 9, 15, 17, (int) xs.size() })
+    {
+        std::vector<float> sines ((size_t) n);
+        lanes::sinesOn<Arch> (xs.data(), sines.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (sines[(size_t) i], fasttrig::sin (xs[(size_t) i])) << Arch::name() << ", sine of " << xs[(size_t) i];
+    }
+}
 } // namespace
 
-TEST (ChannelLanes, BandSplitGivesTheScalarFiltersBitsOnEachInstructionSet)
+// Each instruction set this CPU has gives the scalar bits.
+TEST (Lanes, GiveTheScalarBitsOnEachInstructionSet)
 {
 #if defined(__x86_64__) || defined(_M_X64)
-    expectScalarBitsOn<xsimd::sse2>();
-    if (xsimd::available_architectures().avx2)
-        expectScalarBitsOn<xsimd::avx2>();
-    else
+    expectScalarSinesOn<xsimd::sse2>();
+    expectScalarBandSplitOn<xsimd::sse2>();
+    if (! lanes::runsAvx2())
         GTEST_SKIP() << "no AVX2 on this CPU: only SSE2 was compared";
+    expectScalarSinesOn<xsimd::avx2>();
+    expectScalarBandSplitOn<xsimd::avx2>();
 #else
-    expectScalarBitsOn<xsimd::default_arch>();
+    expectScalarSinesOn<xsimd::default_arch>();
+    expectScalarBandSplitOn<xsimd::default_arch>();
 #endif
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
-// The lane kernels of ChannelLanes.h, included by one source file per instruction set,
+// The lane kernels of Lanes.h, included by one source file per instruction set,
 // each compiled for its set and instantiating the kernels for it. Everything here is a
 // template of the set: code shared between the files (std::min, say) could reach a CPU
 // without AVX2 in the AVX2 file's build of it.
 
-#include "dsp/ChannelLanes.h"
+#include "dsp/Lanes.h"
 
 #include <xsimd/xsimd.hpp>
 
-namespace channelLanes
+#include <cstdint>
+
+namespace lanes
 {
 template <class Arch>
-struct Lanes
+struct Registers
 {
     using Batch = xsimd::batch<float, Arch>;
     static constexpr int size = (int) Batch::size;
@@ -46,11 +48,70 @@ struct Lanes
     }
 };
 
+// The steps of fasttrig::sin (see FastTrig.h) on a register: x = j·π/4 + z with j even
+// and |z| <= π/4, π/4 in three parts; bit 1 of j picks the cosine kernel, bit 2 the sign.
+template <class Arch>
+xsimd::batch<float, Arch> sinOf (const xsimd::batch<float, Arch>& x) noexcept
+{
+    using Batch = xsimd::batch<float, Arch>;
+    using Ints = xsimd::batch<int32_t, Arch>;
+    // Masks by ~ and &: xsimd's bitwise_andnot does not take its operands in the same
+    // order on every instruction set.
+    const Batch signBit (-0.0f);
+    const Batch absX = x & ~signBit;
+
+    const Ints one (1), two (2), four (4);
+    const Ints j = (xsimd::to_int (absX * Batch (1.27323954473516f)) + one) & ~one;
+    const Batch y = xsimd::to_float (j);
+
+    const Batch sign = (x & signBit) ^ xsimd::bitwise_cast<Batch> ((j & four) << 29);
+    // All ones where bit 1 of j is set.
+    const Batch useCosine = xsimd::bitwise_cast<Batch> (Ints (0) - ((j & two) >> 1));
+
+    Batch z = absX - y * Batch (0.78515625f);
+    z = z - y * Batch (2.4187564849853515625e-4f);
+    z = z - y * Batch (3.77489497744594108e-8f);
+    const Batch zz = z * z;
+
+    Batch cosine = Batch (2.443315711809948e-5f) * zz + Batch (-1.388731625493765e-3f);
+    cosine = cosine * zz + Batch (4.166664568298827e-2f);
+    cosine = (cosine * zz) * zz;
+    cosine = (cosine - zz * Batch (0.5f)) + Batch (1.0f);
+
+    Batch sine = Batch (-1.9515295891e-4f) * zz + Batch (8.3321608736e-3f);
+    sine = sine * zz + Batch (-1.6666654611e-1f);
+    sine = (sine * zz) * z + z;
+
+    return ((useCosine & cosine) | (~useCosine & sine)) ^ sign;
+}
+
+template <class Arch>
+void sinesOn (const float* in, float* out, int n) noexcept
+{
+    using Batch = xsimd::batch<float, Arch>;
+    constexpr int size = (int) Batch::size;
+
+    int i = 0;
+    for (; i + size <= n; i += size)
+        sinOf<Arch> (Batch::load_unaligned (in + i)).store_unaligned (out + i);
+
+    // The rest in a register of its own, its unused lanes zero.
+    if (i < n)
+    {
+        float rest[(size_t) size] {};
+        for (int k = 0; i + k < n; ++k)
+            rest[k] = in[i + k];
+        sinOf<Arch> (Batch::load_unaligned (rest)).store_unaligned (rest);
+        for (int k = 0; i + k < n; ++k)
+            out[i + k] = rest[k];
+    }
+}
+
 // One register's worth of channels; the lanes past used run on silence and are dropped.
 template <class Arch>
 void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
 {
-    using L = Lanes<Arch>;
+    using L = Registers<Arch>;
     using Batch = typename L::Batch;
     constexpr int size = L::size;
 
@@ -118,12 +179,13 @@ void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
 template <class Arch>
 void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept
 {
-    constexpr int size = Lanes<Arch>::size;
+    constexpr int size = Registers<Arch>::size;
     for (int first = 0; first < count; first += size)
         splitBandGroup<Arch> (splits + first, count - first < size ? count - first : size, numSamples);
 }
 
 // Instantiates every kernel for Arch.
-#define QUILLFEN_CHANNEL_LANES_FOR(Arch) \
+#define QUILLFEN_LANES_FOR(Arch)                                          \
+    template void sinesOn<Arch> (const float*, float*, int) noexcept;     \
     template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;
-} // namespace channelLanes
+} // namespace lanes

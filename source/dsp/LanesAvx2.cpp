@@ -4,10 +4,10 @@
 #ifndef __AVX2__
 #error "This file needs the AVX2 options the build gives it."
 #endif
-#include "dsp/ChannelLanesKernels.h"
+#include "dsp/LaneKernels.h"
 
-namespace channelLanes
+namespace lanes
 {
-QUILLFEN_CHANNEL_LANES_FOR (xsimd::avx2)
+QUILLFEN_LANES_FOR (xsimd::avx2)
 }
 #endif

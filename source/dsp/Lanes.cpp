@@ -1,0 +1,65 @@
+#include "dsp/Lanes.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xsimd/xsimd.hpp>
+#define QUILLFEN_LANES_X86 1
+#else
+#include "dsp/LaneKernels.h"
+#endif
+
+namespace lanes
+{
+#if ! QUILLFEN_LANES_X86
+// Beyond x86-64, the baseline set (NEON on 64-bit ARM), built here.
+QUILLFEN_LANES_FOR (xsimd::default_arch)
+#endif
+
+namespace
+{
+struct Kernels
+{
+    void (*sines) (const float*, float*, int) noexcept;
+    void (*splitBands) (BandSplit*, int, int) noexcept;
+};
+
+template <class Arch>
+constexpr Kernels kernelsFor() noexcept
+{
+    return { &sinesOn<Arch>, &splitBandsOn<Arch> };
+}
+
+Kernels bestKernels() noexcept
+{
+#if QUILLFEN_LANES_X86
+    return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
+#else
+    return kernelsFor<xsimd::default_arch>();
+#endif
+}
+
+// Chosen once, as the library loads.
+const Kernels kernels = bestKernels();
+} // namespace
+
+bool runsAvx2() noexcept
+{
+#if QUILLFEN_LANES_X86
+    // GCC's and clang's check, unlike xsimd 8's, asks whether the system saves the
+    // AVX registers too.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
+
+void sines (const float* in, float* out, int n) noexcept
+{
+    kernels.sines (in, out, n);
+}
+
+void splitBands (BandSplit* splits, int count, int numSamples) noexcept
+{
+    kernels.splitBands (splits, count, numSamples);
+}
+} // namespace lanes
