@@ -119,19 +119,38 @@ void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
     const Batch lb0 = lanes ([] (const BandSplit& b) { return b.lowpass.c.b0; });
     const Batch lb1 = lanes ([] (const BandSplit& b) { return b.lowpass.c.b1; });
     const Batch la1 = lanes ([] (const BandSplit& b) { return b.lowpass.c.a1; });
-    const Batch hb0 = lanes ([] (const BandSplit& b) { return b.highpass.c.b0; });
-    const Batch hb1 = lanes ([] (const BandSplit& b) { return b.highpass.c.b1; });
-    const Batch hb2 = lanes ([] (const BandSplit& b) { return b.highpass.c.b2; });
-    const Batch ha1 = lanes ([] (const BandSplit& b) { return b.highpass.c.a1; });
-    const Batch ha2 = lanes ([] (const BandSplit& b) { return b.highpass.c.a2; });
+    Batch hb0 = lanes ([] (const BandSplit& b) { return b.highpass.section.c.b0; });
+    Batch hb1 = lanes ([] (const BandSplit& b) { return b.highpass.section.c.b1; });
+    Batch hb2 = lanes ([] (const BandSplit& b) { return b.highpass.section.c.b2; });
+    Batch ha1 = lanes ([] (const BandSplit& b) { return b.highpass.section.c.a1; });
+    Batch ha2 = lanes ([] (const BandSplit& b) { return b.highpass.section.c.a2; });
     Batch ls0 = lanes ([] (const BandSplit& b) { return b.lowpass.s[0]; });
     Batch ls1 = lanes ([] (const BandSplit& b) { return b.lowpass.s[1]; });
     Batch ls2 = lanes ([] (const BandSplit& b) { return b.lowpass.s[2]; });
     Batch ls3 = lanes ([] (const BandSplit& b) { return b.lowpass.s[3]; });
-    Batch hs1 = lanes ([] (const BandSplit& b) { return b.highpass.s1; });
-    Batch hs2 = lanes ([] (const BandSplit& b) { return b.highpass.s2; });
+    Batch hs1 = lanes ([] (const BandSplit& b) { return b.highpass.section.s1; });
+    Batch hs2 = lanes ([] (const BandSplit& b) { return b.highpass.section.s2; });
 
-    // The steps of moog_4PoleFilter::RestingStages and FilterSection::process.
+    // The high-pass glides of RampedSection: each lane steps its coefficients while its
+    // count lasts (counts are small whole numbers, exact in floats).
+    const auto delta = [&] (int k) { return lanes ([k] (const BandSplit& b) { return b.highpass.delta[k]; }); };
+    const Batch hd0 = delta (0), hd1 = delta (1), hd2 = delta (2), hd3 = delta (3), hd4 = delta (4);
+    Batch remaining = lanes ([] (const BandSplit& b) { return b.highpass.rampCount > 0 ? (float) b.highpass.rampCount : 0.0f; });
+    int glideLength = 0;
+    for (int k = 0; k < used; ++k)
+        glideLength = group[k].highpass.rampCount > glideLength ? group[k].highpass.rampCount : glideLength;
+    const auto stepGlides = [&]
+    {
+        const auto gliding = remaining > Batch (0.0f);
+        hb0 = xsimd::select (gliding, hb0 + hd0, hb0);
+        hb1 = xsimd::select (gliding, hb1 + hd1, hb1);
+        hb2 = xsimd::select (gliding, hb2 + hd2, hb2);
+        ha1 = xsimd::select (gliding, ha1 + hd3, ha1);
+        ha2 = xsimd::select (gliding, ha2 + hd4, ha2);
+        remaining = xsimd::select (gliding, remaining - Batch (1.0f), remaining);
+    };
+
+    // The steps of moog_4PoleFilter::RestingStages and RampedSection::process.
     const auto lowStage = [&] (Batch x, Batch& s)
     {
         const Batch y = lb0 * x + s;
@@ -153,6 +172,8 @@ void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
             const Batch x = Batch::load_unaligned (in + i * size);
             lowStage (lowStage (lowStage (lowStage (x, ls0), ls1), ls2), ls3).store_unaligned (low + i * size);
 
+            if (start + i < glideLength)
+                stepGlides();
             const Batch y = hb0 * x + hs1;
             hs1 = L::flush (hb1 * x - ha1 * y + hs2);
             hs2 = L::flush (hb2 * x - ha2 * y);
@@ -172,8 +193,21 @@ void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
     keep (ls1, [] (BandSplit& b) -> float& { return b.lowpass.s[1]; });
     keep (ls2, [] (BandSplit& b) -> float& { return b.lowpass.s[2]; });
     keep (ls3, [] (BandSplit& b) -> float& { return b.lowpass.s[3]; });
-    keep (hs1, [] (BandSplit& b) -> float& { return b.highpass.s1; });
-    keep (hs2, [] (BandSplit& b) -> float& { return b.highpass.s2; });
+    keep (hs1, [] (BandSplit& b) -> float& { return b.highpass.section.s1; });
+    keep (hs2, [] (BandSplit& b) -> float& { return b.highpass.section.s2; });
+    if (glideLength == 0)
+        return;
+
+    keep (hb0, [] (BandSplit& b) -> float& { return b.highpass.section.c.b0; });
+    keep (hb1, [] (BandSplit& b) -> float& { return b.highpass.section.c.b1; });
+    keep (hb2, [] (BandSplit& b) -> float& { return b.highpass.section.c.b2; });
+    keep (ha1, [] (BandSplit& b) -> float& { return b.highpass.section.c.a1; });
+    keep (ha2, [] (BandSplit& b) -> float& { return b.highpass.section.c.a2; });
+    float counts[(size_t) size];
+    remaining.store_unaligned (counts);
+    for (int k = 0; k < used; ++k)
+        if (group[k].highpass.rampCount > 0)
+            group[k].highpass.rampCount = (int) counts[k];
 }
 
 template <class Arch>

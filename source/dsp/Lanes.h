@@ -19,15 +19,16 @@ void sines (const float* in, float* out, int n) noexcept;
 // The most channels one call takes.
 constexpr int maxChannels = 16;
 
-// One channel's band split: the input block, the bands it writes, and the resting
-// filters, taken as they stand at the block's start and left as they end it.
+// One channel's band split: the input block, the bands it writes, and the filters
+// (the low-pass resting, the high-pass resting or gliding), taken as they stand at the
+// block's start and left as they end it.
 struct BandSplit
 {
     const float* input;
     float* low;
     float* high;
     moog_4PoleFilter::RestingStages lowpass;
-    FilterSection highpass; // active
+    RampedSection highpass; // active
 };
 
 // Runs the band splits of splits[0, count) over numSamples samples; count is at most maxChannels.

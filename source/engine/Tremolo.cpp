@@ -68,11 +68,11 @@ TremoloChannel TremoloUnit::setupChannel (channelComprStateT& state, const Param
 void splitTremoloBands (channelComprStateT* states, const float* const* gainedInputs, int numChannels,
                         int numSamples)
 {
-    // Channels whose filters rest (the high-pass without a glide is its plain section)
-    // run side by side in lanes; the others glide on their own.
-    lanes::BandSplit resting[lanes::maxChannels];
-    channelComprStateT* restingStates[lanes::maxChannels];
-    int numResting = 0;
+    // Channels whose low-pass rests run side by side in lanes; the others, while their
+    // low-pass glides, on their own.
+    lanes::BandSplit laned[lanes::maxChannels];
+    channelComprStateT* lanedStates[lanes::maxChannels];
+    int numLaned = 0;
 
     for (int k = 0; k < numChannels; ++k)
     {
@@ -84,10 +84,10 @@ void splitTremoloBands (channelComprStateT* states, const float* const* gainedIn
         auto* high = state.tremHighBand.data();
         auto& lowpass = state.tremLowpass;
         auto& highpass = state.tremHighpass;
-        if (lowpass.rests() && highpass.rests() && highpass.section.active)
+        if (lowpass.rests() && highpass.section.active)
         {
-            restingStates[numResting] = &state;
-            resting[numResting++] = { gainedInputs[k], low, high, lowpass.restingStages(), highpass.section };
+            lanedStates[numLaned] = &state;
+            laned[numLaned++] = { gainedInputs[k], low, high, lowpass.restingStages(), highpass };
             continue;
         }
 
@@ -95,12 +95,11 @@ void splitTremoloBands (channelComprStateT* states, const float* const* gainedIn
         highpass.processInto (gainedInputs[k], high, numSamples);
     }
 
-    lanes::splitBands (resting, numResting, numSamples);
-    for (int k = 0; k < numResting; ++k)
+    lanes::splitBands (laned, numLaned, numSamples);
+    for (int k = 0; k < numLaned; ++k)
     {
-        restingStates[k]->tremLowpass.keepStates (resting[k].lowpass);
-        restingStates[k]->tremHighpass.section.s1 = resting[k].highpass.s1;
-        restingStates[k]->tremHighpass.section.s2 = resting[k].highpass.s2;
+        lanedStates[k]->tremLowpass.keepStates (laned[k].lowpass);
+        lanedStates[k]->tremHighpass = laned[k].highpass;
     }
 }
 

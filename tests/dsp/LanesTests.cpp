@@ -5,18 +5,21 @@
 #include <xsimd/xsimd.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 namespace
 {
-// Resting band-split filters of one channel, some way into a sound so that their
-// states are not zero, and the scalar filters to hold the lanes against.
+// Band-split filters of one channel, some way into a sound so that their states are
+// not zero, and the scalar filters to hold the lanes against. The high-passes glide
+// for 10·(k - 1) samples (channel 1 rests), every third one from a glide just started
+// that lasts past the block.
 struct BandSplitChannel
 {
     std::vector<float> input, low, high;
     moog_4PoleFilter::RestingStages lowpass;
-    FilterSection highpass;
+    RampedSection highpass;
 
     explicit BandSplitChannel (int k, int numSamples) : input ((size_t) numSamples), low (input), high (input)
     {
@@ -26,9 +29,11 @@ struct BandSplitChannel
         while (! moog.glide.rests())
             moog.glide.stepRamp();
         lowpass = { moog.glide.section.c, { 0.01f * (float) k, -0.02f, 0.0f, 5e-9f } };
-        highpass.setCoefficients (designButterworth (highPassType, crossover));
-        highpass.s1 = -0.03f * (float) k;
-        highpass.s2 = 0.01f;
+        highpass.section.setCoefficients (designButterworth (highPassType, crossover));
+        highpass.glideTo (designButterworth (highPassType, 2.0f * crossover));
+        highpass.rampCount = k % 3 == 0 ? RampedSection::rampLength : 10 * (k - 1);
+        highpass.section.s1 = -0.03f * (float) k;
+        highpass.section.s2 = 0.01f;
 
         // A sine with clicks, then silence, in which small states are flushed to zeros.
         for (size_t i = 0; i < input.size() / 2; ++i)
@@ -69,8 +74,12 @@ void expectScalarBandSplitOn()
             const auto& kept = splits[(size_t) k];
             for (int j = 0; j < 4; ++j)
                 EXPECT_EQ (kept.lowpass.s[j], channel.lowpass.s[j]) << Arch::name() << ", channel " << k;
-            EXPECT_EQ (kept.highpass.s1, channel.highpass.s1) << Arch::name() << ", channel " << k;
-            EXPECT_EQ (kept.highpass.s2, channel.highpass.s2) << Arch::name() << ", channel " << k;
+            const auto& own = channel.highpass;
+            EXPECT_EQ (kept.highpass.section.s1, own.section.s1) << Arch::name() << ", channel " << k;
+            EXPECT_EQ (kept.highpass.section.s2, own.section.s2) << Arch::name() << ", channel " << k;
+            EXPECT_EQ (kept.highpass.rampCount, own.rampCount) << Arch::name() << ", channel " << k;
+            EXPECT_EQ (0, std::memcmp (&kept.highpass.section.c, &own.section.c, sizeof (own.section.c)))
+                << Arch::name() << ", channel " << k;
         }
     }
 }
