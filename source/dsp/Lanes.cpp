@@ -4,6 +4,7 @@
 #include <xsimd/xsimd.hpp>
 #define QUILLFEN_LANES_X86 1
 #else
+#include "dsp/FastTrig.h"
 #include "dsp/LaneKernels.h"
 #endif
 
@@ -16,6 +17,15 @@ QUILLFEN_LANES_FOR (xsimd::default_arch)
 
 namespace
 {
+#if ! QUILLFEN_LANES_X86
+// There fasttrig::sin is std::sin, which the lanes' polynomial would not match.
+void scalarSines (const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = fasttrig::sin (in[i]);
+}
+#endif
+
 struct Kernels
 {
     void (*sines) (const float*, float*, int) noexcept;
@@ -33,7 +43,7 @@ Kernels bestKernels() noexcept
 #if QUILLFEN_LANES_X86
     return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
 #else
-    return kernelsFor<xsimd::default_arch>();
+    return { &scalarSines, &splitBandsOn<xsimd::default_arch> };
 #endif
 }
 

@@ -11,7 +11,8 @@ namespace lanes
 bool runsAvx2() noexcept;
 
 // The sines of n floats, each bit for bit fasttrig::sin of its input; in and out may
-// be the same array.
+// be the same array. In the lanes on x86-64; elsewhere, where fasttrig::sin is
+// std::sin, one at a time.
 void sines (const float* in, float* out, int n) noexcept;
 
 // Filters of several channels run at once, one channel in each lane.

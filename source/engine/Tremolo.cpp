@@ -3,6 +3,7 @@
 #include "dsp/Lanes.h"
 #include "engine/EffectFades.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace
@@ -70,6 +71,7 @@ void splitTremoloBands (channelComprStateT* states, const float* const* gainedIn
 {
     // Channels whose low-pass rests run side by side in lanes; the others, while their
     // low-pass glides, on their own.
+    assert (numChannels <= lanes::maxChannels);
     lanes::BandSplit laned[lanes::maxChannels];
     channelComprStateT* lanedStates[lanes::maxChannels];
     int numLaned = 0;

@@ -121,7 +121,6 @@ TEST (Lanes, GiveTheScalarBitsOnEachInstructionSet)
     expectScalarSinesOn<xsimd::avx2>();
     expectScalarBandSplitOn<xsimd::avx2>();
 #else
-    expectScalarSinesOn<xsimd::default_arch>();
     expectScalarBandSplitOn<xsimd::default_arch>();
 #endif
 }
