@@ -18,63 +18,16 @@
     #define QUILLFEN_FASTTRIG_INLINE inline
 #endif
 
-// Single-precision sine and cosine kernels for the per-sample work, four values at a
-// time in SSE2 registers:
-// - sin for the LFOs (lanes::sines runs it over blocks), within two ulps of std::sin
-//   over -2π..2π, the LFO phases; beyond, accuracy drops near the zeros;
-// - cos(2π·c) of turns c for the phaser's filter retuning, within two ulps of the
-//   exact value.
+// Single-precision sine and cosine for the per-sample work:
+// - sin for the LFOs, within two ulps of std::sin over -2π..2π, the LFO phases;
+//   beyond, accuracy drops near the zeros. It is the lanes' sine (LaneKernels.h) on one
+//   value, so lanes::sines gives the same bits for blocks;
+// - cos(2π·c) of turns c for the phaser's filter retuning, four values at a time in
+//   SSE2 registers, within two ulps of the exact value.
 namespace fasttrig
 {
-#if QUILLFEN_FASTTRIG_SSE2
-namespace detail
-{
-    // sin of four floats: x = j·π/4 + z with j even and |z| <= π/4, π/4 in three parts
-    // so that j times the first two is exact; bit 1 of j picks the cosine kernel and
-    // bit 2 the sign.
-    QUILLFEN_FASTTRIG_INLINE __m128 sin4 (__m128 x) noexcept
-    {
-        const __m128 signBit = _mm_set1_ps (-0.0f);
-        const __m128 absX = _mm_andnot_ps (signBit, x);
-
-        const __m128i one = _mm_set1_epi32 (1), two = _mm_set1_epi32 (2), four = _mm_set1_epi32 (4);
-        __m128i j = _mm_cvttps_epi32 (_mm_mul_ps (absX, _mm_set1_ps (1.27323954473516f)));
-        j = _mm_andnot_si128 (one, _mm_add_epi32 (j, one));
-        const __m128 y = _mm_cvtepi32_ps (j);
-
-        const __m128 sign = _mm_xor_ps (_mm_and_ps (x, signBit),
-                                        _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, four), 29)));
-        const __m128 useCosine = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, two), two));
-
-        __m128 z = _mm_sub_ps (absX, _mm_mul_ps (y, _mm_set1_ps (0.78515625f)));
-        z = _mm_sub_ps (z, _mm_mul_ps (y, _mm_set1_ps (2.4187564849853515625e-4f)));
-        z = _mm_sub_ps (z, _mm_mul_ps (y, _mm_set1_ps (3.77489497744594108e-8f)));
-        const __m128 zz = _mm_mul_ps (z, z);
-
-        __m128 cosine = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.443315711809948e-5f), zz), _mm_set1_ps (-1.388731625493765e-3f));
-        cosine = _mm_add_ps (_mm_mul_ps (cosine, zz), _mm_set1_ps (4.166664568298827e-2f));
-        cosine = _mm_mul_ps (_mm_mul_ps (cosine, zz), zz);
-        cosine = _mm_add_ps (_mm_sub_ps (cosine, _mm_mul_ps (zz, _mm_set1_ps (0.5f))), _mm_set1_ps (1.0f));
-
-        __m128 sine = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (-1.9515295891e-4f), zz), _mm_set1_ps (8.3321608736e-3f));
-        sine = _mm_add_ps (_mm_mul_ps (sine, zz), _mm_set1_ps (-1.6666654611e-1f));
-        sine = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (sine, zz), z), z);
-
-        const __m128 chosen = _mm_or_ps (_mm_and_ps (useCosine, cosine), _mm_andnot_ps (useCosine, sine));
-        return _mm_xor_ps (chosen, sign);
-    }
-} // namespace detail
-#endif
-
 // One sine, bit for bit as lanes::sines gives it.
-inline float sin (float x) noexcept
-{
-#if QUILLFEN_FASTTRIG_SSE2
-    return _mm_cvtss_f32 (detail::sin4 (_mm_set_ss (x)));
-#else
-    return std::sin (x);
-#endif
-}
+float sin (float x) noexcept;
 
 #if QUILLFEN_FASTTRIG_SSE2
 namespace detail

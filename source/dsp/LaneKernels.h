@@ -1,7 +1,8 @@
 #pragma once
 
 // The lane kernels of Lanes.h, included by one source file per instruction set,
-// each compiled for its set and instantiating the kernels for it. Everything here is a
+// each compiled for its set and instantiating the kernels for it (and by FastTrig.cpp,
+// whose single sine is the SSE2 one). Everything here is a
 // template of the set: code shared between the files (std::min, say) could reach a CPU
 // without AVX2 in the AVX2 file's build of it.
 
@@ -48,8 +49,9 @@ struct Registers
     }
 };
 
-// The steps of fasttrig::sin (see FastTrig.h) on a register: x = j·π/4 + z with j even
-// and |z| <= π/4, π/4 in three parts; bit 1 of j picks the cosine kernel, bit 2 the sign.
+// The sine of fasttrig::sin (FastTrig.h) on a register: x = j·π/4 + z with j even and
+// |z| <= π/4, π/4 in three parts so that j times the first two is exact; bit 1 of j
+// picks the cosine kernel and bit 2 the sign.
 template <class Arch>
 xsimd::batch<float, Arch> sinOf (const xsimd::batch<float, Arch>& x) noexcept
 {
@@ -135,7 +137,8 @@ void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
     // count lasts (counts are small whole numbers, exact in floats).
     const auto delta = [&] (int k) { return lanes ([k] (const BandSplit& b) { return b.highpass.delta[k]; }); };
     const Batch hd0 = delta (0), hd1 = delta (1), hd2 = delta (2), hd3 = delta (3), hd4 = delta (4);
-    Batch remaining = lanes ([] (const BandSplit& b) { return b.highpass.rampCount > 0 ? (float) b.highpass.rampCount : 0.0f; });
+    Batch remaining = lanes ([] (const BandSplit& b)
+                             { return b.highpass.rampCount > 0 ? (float) b.highpass.rampCount : 0.0f; });
     int glideLength = 0;
     for (int k = 0; k < used; ++k)
         glideLength = group[k].highpass.rampCount > glideLength ? group[k].highpass.rampCount : glideLength;

@@ -184,7 +184,7 @@ TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
 }
 
 // The band split gives each channel what its own two filters give sample by sample,
-// while they glide and once they rest (when resting channels run side by side), for
+// while they glide and once they rest (in the lanes once the low-pass rests), for
 // channel counts that fill lanes partly and wholly, with channels that start their
 // glides at different blocks.
 TEST (TremoloBands, SplitEqualsEachChannelsFiltersSampleBySample)
