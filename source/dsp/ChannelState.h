@@ -73,20 +73,8 @@ struct channelComprStateT
     // Per sample, with the channel's gained input.
     void pushLevelSample (float x) noexcept { rmsWindow.push (x * x); }
 
-    // Per sample, before the effects: their smoothed amounts, feedback and depths,
-    // which they read without moving them.
-    void tickEffectRamps() noexcept
-    {
-        phaserAmount.getNextValue();
-        phaserFeedback.getNextValue();
-        chorusAmount.getNextValue();
-        wahAmount.tick();
-        tremAmount.tick();
-        tremDepth.tick();
-        wahLfoDepth.tick();
-    }
-
-    // True when tickEffectRamps would change nothing.
+    // True when the effects' smoothed amounts, feedback and depths rest, so that
+    // ticking them would change nothing.
     bool effectRampsRest() const noexcept;
 
     // level detection

@@ -46,4 +46,10 @@ struct ChorusUnit
                           const EffectSample& sample, float in, ClipCounts& clips) noexcept;
 
     static void resetLfoPhases (channelComprStateT& state) noexcept { state.chorusDelay.lfo.resetPhase(); }
+
+    // Per sample, before process: the smoothed values process reads without moving them.
+    static void tickRamps (channelComprStateT& state) noexcept
+    {
+        state.chorusAmount.getNextValue();
+    }
 };

@@ -35,3 +35,9 @@ struct EffectList
 
 using Effects = EffectList<WahUnit, ChorusUnit, PhaserUnit, TremoloUnit>;
 static_assert (Effects::inIndexOrder(), "one unit per effect, in EffectIndex order");
+
+// Per sample, before the effects: every effect's smoothed values.
+inline void tickEffectRamps (channelComprStateT& state) noexcept
+{
+    Effects::forEach ([&state] (auto unit) { decltype (unit)::tickRamps (state); });
+}

@@ -55,4 +55,11 @@ struct PhaserUnit
         state.phaserLfo.resetPhase();
         state.phaserQLfo.resetPhase();
     }
+
+    // Per sample, before process: the smoothed values process reads without moving them.
+    static void tickRamps (channelComprStateT& state) noexcept
+    {
+        state.phaserAmount.getNextValue();
+        state.phaserFeedback.getNextValue();
+    }
 };

@@ -8,7 +8,8 @@
 
 namespace
 {
-void ensureSize (std::vector<float>& v, int numSamples)
+template <typename T>
+void ensureSize (std::vector<T>& v, int numSamples)
 {
     if ((int) v.size() < numSamples)
         v.resize ((size_t) numSamples);
@@ -26,22 +27,11 @@ std::pair<float, float> panGains (float pan, bool trueStereo, int channel) noexc
     return pan <= 0.5f ? std::pair { 1.0f - 2.0f * pan, 2.0f * pan } : std::pair { 0.0f, 1.0f };
 }
 
-// The chain frame's smoothed values of one sample: dry/wet, parallel and output
-// gains, and each effect's dry fade gain and pan gains.
-struct FrameValues
-{
-    float dryWet, parallelGain, outGain, bypassGain;
-    bool bypassing;
-    float dryGain[numEffects], panLeft[numEffects], panRight[numEffects];
-};
-
-// Advances the frame's smoothers, ramps and fades by one sample, including those the
-// effects read, and writes the frame's values to v. The chain fades are left to the
-// routing, after the effects: the chorus looks at its fade's state first.
+// Advances the frame's smoothers, ramps and fades by one sample and writes the
+// frame's values to v. The effects tick their own ramps, and the chain fades are
+// left to the routing, after the effects: the chorus looks at its fade's state first.
 void tickFrame (channelComprStateT& s, bool trueStereo, int channel, FrameValues& v) noexcept
 {
-    s.tickEffectRamps();
-
     v.dryWet = s.dryWet.getNextValue();
     v.parallelGain = s.parallelGain.tick();
     v.outGain = s.outGain.tick();
@@ -63,7 +53,7 @@ bool resting (const EffectFade& fade) noexcept { return fade.state == fadeOff ||
 // same values at every sample of the block and change nothing.
 bool frameRests (const channelComprStateT& s) noexcept
 {
-    if (! s.effectRampsRest() || s.dryWet.isSmoothing())
+    if (s.dryWet.isSmoothing())
         return false;
     for (const auto* ramp : { &s.parallelGain, &s.outGain })
         if (ramp->step != 0.0f)
@@ -124,37 +114,6 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
         x[i] = std::isfinite (x[i]) ? std::clamp (x[i] * gain, -inputLimit, inputLimit) : 0.0f;
     }
 }
-
-// One sample's effect outputs on their way: handed over to later effects, or
-// summed onto the main output.
-struct SampleMix
-{
-    float handedOver[numEffects] {};
-    float left = 0.0f, right = 0.0f;
-
-    // The input of effect e: what earlier effects handed it and its faded dry input.
-    // The first effect can receive nothing, and takes its dry input as it is.
-    float inputOf (int e, float dry) const noexcept { return e == 0 ? dry : handedOver[e] + dry; }
-
-    // Adds effect e's output, at its chain fade's gain, to its receiver's input or
-    // onto the main output, panned where the output is stereo.
-    void route (int e, float out, float chainGain, int receiver, const FrameValues& v, bool panned) noexcept
-    {
-        if (receiver != noEffect)
-        {
-            handedOver[receiver] += chainGain * out;
-        }
-        else if (panned)
-        {
-            left += v.panLeft[e] * chainGain * out;
-            right += v.panRight[e] * chainGain * out;
-        }
-        else
-        {
-            left += chainGain * out;
-        }
-    }
-};
 
 // Starts moving the effects' outputs to the block's receivers, unless a move is under
 // way: a change that arrives meanwhile waits for it. The first block routes at once.
@@ -264,6 +223,7 @@ void SignalChain::prepare (float sampleRate, int maxBlockSize)
     for (auto& input : gainedInputs)
         ensureSize (input, maxBlockSize);
     ensureSize (sidechainSamples, maxBlockSize);
+    growChannelPasses (maxBlockSize);
 
     for (int k = 0; k < MAX_CHANNELS; ++k)
         states[(size_t) k].prepare (sampleRate, maxBlockSize);
@@ -368,6 +328,17 @@ void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& p
 
     if (plan.sumsStereo)
         ensureSize (workBuffers[MAX_CHANNELS], block.numSamples);
+    growChannelPasses (block.numSamples);
+}
+
+void SignalChain::growChannelPasses (int numSamples)
+{
+    ensureSize (frames, numSamples);
+    ensureSize (modValues, numSamples);
+    for (auto* buffer : { &movedGains, &effectOuts, &chainGains, &wetLeft, &wetRight })
+        ensureSize (*buffer, numSamples);
+    for (auto& buffer : effectInputs)
+        ensureSize (buffer, numSamples);
 }
 
 void SignalChain::requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept
@@ -491,79 +462,184 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
     return run;
 }
 
-void SignalChain::processChannel (int f, const BlockSettings& blockSettings, const ChannelRun& channelRun,
-                                  const ChainBlock& block, ClipCounts& clips) noexcept
+// What every effect of one channel's block reads besides its own state.
+struct SignalChain::ChannelPass
 {
-    // Local copies: the state written every sample cannot alias them, so the
-    // settings' tests stay in registers instead of being reloaded per sample.
-    const BlockSettings b = blockSettings;
-    const ChannelRun run = channelRun;
+    const float* input;
+    const float* sidechainEnvelope; // null without a sidechain
+    const FrameValues* frames;      // of each sample, or only the first while the frame rests
+    bool framesMove;
+    bool rampsMove;                 // the effects' ramps glide and are ticked every sample
+    bool levelPerSample;            // the wah follows the level window sample by sample
+    bool handingOver;
+    bool panned;
+    int numSamples;
+};
+
+void SignalChain::processChannel (int f, const BlockSettings& b, const ChannelRun& run, const ChainBlock& block,
+                                  ClipCounts& clips) noexcept
+{
     auto& s = states[(size_t) f];
     const int n = block.numSamples;
     const auto mode = b.plan.mode;
-    const bool panned = mode != OutputMode::perChannel;
-
     const float* input = channelInputs[(size_t) f];
-    const float* sidechainEnvelope = sidechainDetector.getEnvelope();
 
     // Unless the wah follows it sample by sample, the level window takes the block at once.
     const bool levelPerSample = readsLevelWindow (std::get<wahEffect> (b.effects));
     if (! levelPerSample)
         s.rmsWindow.pushSquaresOf (input, n);
 
-    // With both slots pointing nowhere only their last values count: the chorus time
-    // may read the first one in the next block.
-    const bool slotsIdle = ! isModDestination (b.mod.dest1) && ! isModDestination (b.mod.dest2);
-    if (slotsIdle)
-        skipModValues (s, b.mod, n - 1);
+    // The effects' ramps only move toward targets their setups gave.
+    const bool rampsMove = ! s.effectRampsRest();
+    const bool framesMove = tickFrames (s, mode == OutputMode::trueStereo, f, n);
+    tickModValues (s, b, n);
 
-    // A frame at rest gives the same values all block long: they are taken once.
-    const bool trueStereo = mode == OutputMode::trueStereo;
-    const bool rests = frameRests (s);
-    FrameValues v;
-    tickFrame (s, trueStereo, f, v);
-
-    const auto output = OutputStage::forChannel (f, mode, block, workBuffers, channelInputs[0]);
+    // Outside a hand-over, the block's receivers are the hand-over's targets.
     auto& handover = s.routeHandover;
     const bool handingOver = handover.fade.state == fadeIn;
+    if (handingOver)
+        for (int i = 0; i < n; ++i)
+            movedGains[(size_t) i] = tickFade (handover.fade);
 
+    for (auto* sum : { &wetLeft, &wetRight, &effectInputs[1], &effectInputs[2], &effectInputs[3] })
+        std::fill_n (sum->begin(), n, 0.0f);
+
+    const ChannelPass pass { input,     b.hasSidechain ? sidechainDetector.getEnvelope() : nullptr,
+                             frames.data(), framesMove, rampsMove, levelPerSample, handingOver,
+                             mode != OutputMode::perChannel, n };
+    Effects::forEach ([&] (auto unit) { runEffect<decltype (unit)> (s, b, run, pass, clips); });
+
+    const auto output = OutputStage::forChannel (f, mode, block, workBuffers, channelInputs[0]);
+    forEachFrame (pass,
+                  [&, left = wetLeft.data(), right = wetRight.data()] (int i, const FrameValues& v)
+                  { output.write (i, left[i] * v.parallelGain, right[i] * v.parallelGain, input[i], v, clips.output); });
+}
+
+// Calls step (i, v) for each sample of the block with its frame values, which are
+// taken out of the loop while the frame rests.
+template <typename Step>
+void SignalChain::forEachFrame (const ChannelPass& pass, Step&& step) noexcept
+{
+    if (pass.framesMove)
+    {
+        for (int i = 0; i < pass.numSamples; ++i)
+            step (i, pass.frames[i]);
+        return;
+    }
+
+    const FrameValues v = pass.frames[0];
+    for (int i = 0; i < pass.numSamples; ++i)
+        step (i, v);
+}
+
+// A frame at rest gives the same values all block long: they are taken once. True
+// when the frame moves and every sample has values of its own.
+bool SignalChain::tickFrames (channelComprStateT& s, bool trueStereo, int f, int numSamples) noexcept
+{
+    const bool moves = ! frameRests (s);
+    for (int i = 0; i < (moves ? numSamples : 1); ++i)
+        tickFrame (s, trueStereo, f, frames[(size_t) i]);
+    return moves;
+}
+
+// With both slots pointing nowhere only their last values count: the chorus time
+// may read the first one in the next block.
+void SignalChain::tickModValues (channelComprStateT& s, const BlockSettings& b, int numSamples) noexcept
+{
+    const bool slotsIdle = ! isModDestination (b.mod.dest1) && ! isModDestination (b.mod.dest2);
+    const int first = slotsIdle ? std::max (numSamples - 1, 0) : 0;
+    if (slotsIdle)
+    {
+        skipModValues (s, b.mod, first);
+        std::fill_n (modValues.begin(), first, ModValues {});
+    }
+
+    for (int i = first; i < numSamples; ++i)
+        modValues[(size_t) i] = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
+}
+
+// One effect over the channel's block: its input is what earlier effects handed it and
+// its faded dry input (the first effect can receive nothing and takes its dry input as
+// it is); its output, at its chain fade's gain, goes to its receiver's input or onto
+// the main output, panned where the output is stereo.
+template <typename Unit>
+void SignalChain::runEffect (channelComprStateT& s, const BlockSettings& b, const ChannelRun& run,
+                             const ChannelPass& blockPass, ClipCounts& clips) noexcept
+{
+    // Local copies: the state written every sample cannot alias them, so the
+    // settings' tests stay in registers instead of being reloaded per sample.
+    constexpr int e = Unit::index;
+    const auto settings = std::get<e> (b.effects);
+    const auto channel = std::get<e> (run.effects);
+    const auto mod = b.mod;
+    const auto pass = blockPass;
+    const int n = pass.numSamples;
+
+    float* const in = effectInputs[(size_t) e].data();
+    forEachFrame (pass,
+                  [in, x = pass.input] (int i, const FrameValues& v)
+                  {
+                      const float dry = v.dryGain[e] * x[i];
+                      in[i] = e == 0 ? dry : in[i] + dry;
+                  });
+
+    const ModValues* const m = modValues.data();
+    float* const out = effectOuts.data();
+    float* const gains = chainGains.data();
     for (int i = 0; i < n; ++i)
     {
-        const float x = input[i];
-        if (levelPerSample)
-            s.pushLevelSample (x);
+        if constexpr (e == wahEffect)
+            if (pass.levelPerSample)
+                s.pushLevelSample (pass.input[i]);
+        if (pass.rampsMove)
+            Unit::tickRamps (s);
 
-        if (i > 0 && ! rests)
-            tickFrame (s, trueStereo, f, v);
+        const EffectSample sample { mod, m[i], pass.sidechainEnvelope != nullptr ? pass.sidechainEnvelope[i] : 0.0f,
+                                    i };
+        out[i] = Unit::process (s, settings, channel, sample, in[i], clips);
+        gains[i] = tickFade (s.chainFade[e]);
+    }
 
-        const bool slotsRun = ! slotsIdle || i + 1 == n;
-        const float sidechainSample = b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f;
-        const EffectSample sample { b.mod, slotsRun ? nextModValues (s, b.mod, sidechainSample) : ModValues {},
-                                    b.hasSidechain ? sidechainEnvelope[i] : 0.0f, i };
+    if (! pass.handingOver)
+    {
+        routeOutput (e, b.routing.next[e], pass, [gains] (int i) { return gains[i]; });
+        return;
+    }
 
-        // Outside a hand-over, the block's receivers are the hand-over's targets.
-        const float movedGain = handingOver ? tickFade (handover.fade) : 1.0f;
-        SampleMix mix;
-        Effects::forEach ([&] (auto unit)
-                          {
-                              using Unit = decltype (unit);
-                              constexpr int e = Unit::index;
-                              const float in = mix.inputOf (e, v.dryGain[e] * x);
-                              const float out = Unit::process (s, std::get<e> (b.effects), std::get<e> (run.effects),
-                                                               sample, in, clips);
-                              const float chainGain = tickFade (s.chainFade[e]);
-                              if (handingOver)
-                              {
-                                  mix.route (e, out, chainGain * (1.0f - movedGain), handover.from[e], v, panned);
-                                  mix.route (e, out, chainGain * movedGain, handover.to[e], v, panned);
-                              }
-                              else
-                              {
-                                  mix.route (e, out, chainGain, b.routing.next[e], v, panned);
-                              }
-                          });
+    const auto& handover = s.routeHandover;
+    const float* const moved = movedGains.data();
+    routeOutput (e, handover.from[e], pass, [gains, moved] (int i) { return gains[i] * (1.0f - moved[i]); });
+    routeOutput (e, handover.to[e], pass, [gains, moved] (int i) { return gains[i] * moved[i]; });
+}
 
-        output.write (i, mix.left * v.parallelGain, mix.right * v.parallelGain, x, v, clips.output);
+// Adds effect e's block output at gain (i) to its receiver's input or onto the main output.
+template <typename Gain>
+void SignalChain::routeOutput (int e, int receiver, const ChannelPass& pass, Gain gain) noexcept
+{
+    const float* const out = effectOuts.data();
+    float* const left = wetLeft.data();
+    float* const right = wetRight.data();
+    const int n = pass.numSamples;
+
+    if (receiver != noEffect)
+    {
+        float* const to = effectInputs[(size_t) receiver].data();
+        for (int i = 0; i < n; ++i)
+            to[i] += gain (i) * out[i];
+    }
+    else if (pass.panned)
+    {
+        forEachFrame (pass,
+                      [=] (int i, const FrameValues& v)
+                      {
+                          left[i] += v.panLeft[e] * gain (i) * out[i];
+                          right[i] += v.panRight[e] * gain (i) * out[i];
+                      });
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] += gain (i) * out[i];
     }
 }
 

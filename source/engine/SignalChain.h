@@ -31,6 +31,15 @@ struct ChainBlock
     WahMidiValues wahMidi;
 };
 
+// The chain frame's smoothed values of one sample: dry/wet, parallel and output
+// gains, and each effect's dry fade gain and pan gains.
+struct FrameValues
+{
+    float dryWet, parallelGain, outGain, bypassGain;
+    bool bypassing;
+    float dryGain[numEffects], panLeft[numEffects], panRight[numEffects];
+};
+
 // Turns a parameter snapshot and a block of audio into processed audio: the channel
 // plan, routing and cross-fades, the effects in their order, pan law, output gain,
 // bypass fade, dry/wet and clipping. The state it runs lives with its owner.
@@ -83,6 +92,9 @@ private:
         Effects::Channels effects;
     };
 
+    // What every effect of one channel's block reads besides its own state.
+    struct ChannelPass;
+
     // Writes a channel's samples to the output the way its plan's mode asks.
     struct OutputStage;
 
@@ -91,6 +103,7 @@ private:
     void realignStereoDeltas (const ParameterSnapshot& p, int numInputs) noexcept;
     static ChannelPlan planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
     void growWorkBuffers (const ChainBlock& block, const ChannelPlan& plan);
+    void growChannelPasses (int numSamples);
     void requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept;
     Routing routeFromChannelZero (const ParameterSnapshot& p) const noexcept;
     BlockSettings makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
@@ -99,6 +112,15 @@ private:
     ChannelRun setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block) noexcept;
     void processChannel (int f, const BlockSettings& b, const ChannelRun& run, const ChainBlock& block,
                          ClipCounts& clips) noexcept;
+    bool tickFrames (channelComprStateT& s, bool trueStereo, int f, int numSamples) noexcept;
+    void tickModValues (channelComprStateT& s, const BlockSettings& b, int numSamples) noexcept;
+    template <typename Unit>
+    void runEffect (channelComprStateT& s, const BlockSettings& b, const ChannelRun& run, const ChannelPass& pass,
+                    ClipCounts& clips) noexcept;
+    template <typename Step>
+    static void forEachFrame (const ChannelPass& pass, Step&& step) noexcept;
+    template <typename Gain>
+    void routeOutput (int e, int receiver, const ChannelPass& pass, Gain gain) noexcept;
     void finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept;
 
     ChannelStates& states;
@@ -112,4 +134,15 @@ private:
     std::array<std::vector<float>, MAX_CHANNELS> gainedInputs;
     std::array<float*, MAX_CHANNELS> channelInputs {};
     std::vector<float> sidechainSamples;
+
+    // One channel's block between its passes: the frame's values of each sample (only
+    // the first while the frame rests), the slots' values, the route hand-over's gains,
+    // each effect's input (what earlier ones handed it, then its whole input), the
+    // output and chain fade gains of the effect running, and the wet sums of the output.
+    std::vector<FrameValues> frames;
+    std::vector<ModValues> modValues;
+    std::vector<float> movedGains;
+    std::array<std::vector<float>, numEffects> effectInputs;
+    std::vector<float> effectOuts, chainGains;
+    std::vector<float> wetLeft, wetRight;
 };

@@ -66,4 +66,11 @@ struct TremoloUnit
                           const EffectSample& sample, float tin, ClipCounts& clips) noexcept;
 
     static void resetLfoPhases (channelComprStateT& state) noexcept { state.tremLfo.resetPhase(); }
+
+    // Per sample, before process: the smoothed values process reads without moving them.
+    static void tickRamps (channelComprStateT& state) noexcept
+    {
+        state.tremAmount.tick();
+        state.tremDepth.tick();
+    }
 };

@@ -91,4 +91,11 @@ struct WahUnit
                           const EffectSample& sample, float xIn, ClipCounts& clips) noexcept;
 
     static void resetLfoPhases (channelComprStateT& state) noexcept { state.wahLfo.resetPhase(); }
+
+    // Per sample, before process: the smoothed values process reads without moving them.
+    static void tickRamps (channelComprStateT& state) noexcept
+    {
+        state.wahAmount.tick();
+        state.wahLfoDepth.tick();
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/EffectCommon.h"
 #include "engine/EffectFades.h"
+#include "engine/Effects.h"
 #include "params/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ protected:
             for (int i = 0; i < n; ++i)
             {
                 state.pushLevelSample (block[(size_t) i]);
-                state.tickEffectRamps();
+                tickEffectRamps (state);
                 process (start + i, block[(size_t) i], i);
             }
         }
