@@ -14,12 +14,23 @@ void channelComprStateT::prepare (float sampleRate, int maxBlockSize)
     rmsWindow.prepare (sampleRate);
     blockHistory.prepare (sampleRate);
 
-    for (auto* band : { &tremLowBand, &tremHighBand })
-        if ((int) band->size() < maxBlockSize)
-            band->resize ((size_t) maxBlockSize);
+    growBlockBuffers (maxBlockSize);
 
     for (auto* track : lfoTracks())
         track->prepare (maxBlockSize);
+}
+
+void channelComprStateT::growBlockBuffers (int numSamples)
+{
+    const auto grow = [numSamples] (std::vector<float>& buffer)
+    {
+        if ((int) buffer.size() < numSamples)
+            buffer.resize ((size_t) numSamples);
+    };
+    for (auto* buffer : { &tremLowBand, &tremHighBand, &phaserRho })
+        grow (*buffer);
+    for (auto& b1 : phaserB1)
+        grow (b1);
 }
 
 void channelComprStateT::reset() noexcept

@@ -48,6 +48,10 @@ struct channelComprStateT
     // nothing held is lost. Call from prepare, off the audio thread.
     void prepare (float sampleRate, int maxBlockSize);
 
+    // Makes the per-block vectors hold numSamples samples; nothing shrinks. Allocates
+    // only for a block longer than any before.
+    void growBlockBuffers (int numSamples);
+
     // Clears the running state that would carry an old signal into a new take:
     // LFO phases, phaser feedback and filter states, the wah ladder and the RMS
     // window. Fades, smoothers, ramps, the block history, the chorus buffer,
@@ -98,6 +102,10 @@ struct channelComprStateT
     LFO phaserLfo { effectLfoPulseWidth }, phaserQLfo { effectLfoPulseWidth };
     LfoTrack phaserTrack, phaserQTrack;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaserAmount, phaserFeedback;
+    // The filters' tuning of each sample of the block, taken before the samples: the
+    // pole radius and each filter's b1.
+    std::vector<float> phaserRho;
+    std::array<std::vector<float>, numAllPass> phaserB1;
 
     // chorus
     Delayline chorusDelay;

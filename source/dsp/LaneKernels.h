@@ -87,15 +87,46 @@ xsimd::batch<float, Arch> sinOf (const xsimd::batch<float, Arch>& x) noexcept
     return ((useCosine & cosine) | (~useCosine & sine)) ^ sign;
 }
 
+// cos(2π·c) on a register: c = n/4 + t with |t| <= 1/8, where t is exact in float;
+// the quadrant n picks the sine or the cosine kernel and the sign. Within two ulps.
 template <class Arch>
-void sinesOn (const float* in, float* out, int n) noexcept
+xsimd::batch<float, Arch> cosOfTurns (const xsimd::batch<float, Arch>& c) noexcept
+{
+    using Batch = xsimd::batch<float, Arch>;
+    using Ints = xsimd::batch<int32_t, Arch>;
+    const Ints n = xsimd::nearbyint_as_int (c * Batch (4.0f));
+    const Batch t = c - xsimd::to_float (n) * Batch (0.25f);
+    const Batch tt = t * t;
+
+    // Taylor series of sin(2πt) and cos(2πt) to t^9 and t^10.
+    Batch sine = Batch (42.0586939f) * tt + Batch (-76.7058598f);
+    sine = sine * tt + Batch (81.6052493f);
+    sine = sine * tt + Batch (-41.3417022f);
+    sine = (sine * tt + Batch (6.28318531f)) * t;
+
+    Batch cosine = Batch (-26.4262568f) * tt + Batch (60.2446414f);
+    cosine = cosine * tt + Batch (-85.4568172f);
+    cosine = cosine * tt + Batch (64.9393940f);
+    cosine = cosine * tt + Batch (-19.7392088f);
+    cosine = cosine * tt + Batch (1.0f);
+
+    const Ints one (1), two (2);
+    // All ones where n is odd.
+    const Batch odd = xsimd::bitwise_cast<Batch> (Ints (0) - (n & one));
+    const Batch negative = xsimd::bitwise_cast<Batch> (((n + one) & two) << 30);
+    return ((odd & sine) | (~odd & cosine)) ^ negative;
+}
+
+// out[i] = value (in[i]) for i < n, a register at a time; in and out may be the same.
+template <class Arch, class Value>
+void mapLanes (const float* in, float* out, int n, Value value) noexcept
 {
     using Batch = xsimd::batch<float, Arch>;
     constexpr int size = (int) Batch::size;
 
     int i = 0;
     for (; i + size <= n; i += size)
-        sinOf<Arch> (Batch::load_unaligned (in + i)).store_unaligned (out + i);
+        value (Batch::load_unaligned (in + i)).store_unaligned (out + i);
 
     // The rest in a register of its own, its unused lanes zero.
     if (i < n)
@@ -103,10 +134,23 @@ void sinesOn (const float* in, float* out, int n) noexcept
         float rest[(size_t) size] {};
         for (int k = 0; i + k < n; ++k)
             rest[k] = in[i + k];
-        sinOf<Arch> (Batch::load_unaligned (rest)).store_unaligned (rest);
+        value (Batch::load_unaligned (rest)).store_unaligned (rest);
         for (int k = 0; i + k < n; ++k)
             out[i + k] = rest[k];
     }
+}
+
+template <class Arch>
+void sinesOn (const float* in, float* out, int n) noexcept
+{
+    mapLanes<Arch> (in, out, n, [] (const auto& x) { return sinOf<Arch> (x); });
+}
+
+template <class Arch>
+void cosOfScaledTurnsOn (float turns, const float* scales, float* out, int n) noexcept
+{
+    const xsimd::batch<float, Arch> t (turns);
+    mapLanes<Arch> (scales, out, n, [&t] (const auto& scale) { return cosOfTurns<Arch> (t * scale); });
 }
 
 // One register's worth of channels; the lanes past used run on silence and are dropped.
@@ -222,7 +266,8 @@ void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept
 }
 
 // Instantiates every kernel for Arch.
-#define QUILLFEN_LANES_FOR(Arch)                                          \
-    template void sinesOn<Arch> (const float*, float*, int) noexcept;     \
+#define QUILLFEN_LANES_FOR(Arch)                                                           \
+    template void sinesOn<Arch> (const float*, float*, int) noexcept;                      \
+    template void cosOfScaledTurnsOn<Arch> (float, const float*, float*, int) noexcept;    \
     template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;
 } // namespace lanes

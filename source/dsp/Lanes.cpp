@@ -6,6 +6,8 @@
 #else
 #include "dsp/FastTrig.h"
 #include "dsp/LaneKernels.h"
+
+#include <cmath>
 #endif
 
 namespace lanes
@@ -24,18 +26,25 @@ void scalarSines (const float* in, float* out, int n) noexcept
     for (int i = 0; i < n; ++i)
         out[i] = fasttrig::sin (in[i]);
 }
+
+void scalarCosOfScaledTurns (float turns, const float* scales, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (float) std::cos (6.283185307179586 * (double) (turns * scales[i]));
+}
 #endif
 
 struct Kernels
 {
     void (*sines) (const float*, float*, int) noexcept;
+    void (*cosOfScaledTurns) (float, const float*, float*, int) noexcept;
     void (*splitBands) (BandSplit*, int, int) noexcept;
 };
 
 template <class Arch>
 constexpr Kernels kernelsFor() noexcept
 {
-    return { &sinesOn<Arch>, &splitBandsOn<Arch> };
+    return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &splitBandsOn<Arch> };
 }
 
 Kernels bestKernels() noexcept
@@ -43,7 +52,7 @@ Kernels bestKernels() noexcept
 #if QUILLFEN_LANES_X86
     return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
 #else
-    return { &scalarSines, &splitBandsOn<xsimd::default_arch> };
+    return { &scalarSines, &scalarCosOfScaledTurns, &splitBandsOn<xsimd::default_arch> };
 #endif
 }
 
@@ -66,6 +75,11 @@ bool runsAvx2() noexcept
 void sines (const float* in, float* out, int n) noexcept
 {
     kernels.sines (in, out, n);
+}
+
+void cosOfScaledTurns (float turns, const float* scales, float* out, int n) noexcept
+{
+    kernels.cosOfScaledTurns (turns, scales, out, n);
 }
 
 void splitBands (BandSplit* splits, int count, int numSamples) noexcept

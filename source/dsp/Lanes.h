@@ -15,6 +15,11 @@ bool runsAvx2() noexcept;
 // std::sin, one at a time.
 void sines (const float* in, float* out, int n) noexcept;
 
+// cos(2π·(turns·scales[i])) for i < n, with the product rounded to float first, within
+// two ulps of the exact value; scales and out may be the same array. In the lanes on
+// x86-64; elsewhere through std::cos.
+void cosOfScaledTurns (float turns, const float* scales, float* out, int n) noexcept;
+
 // Filters of several channels run at once, one channel in each lane.
 
 // The most channels one call takes.
@@ -38,6 +43,8 @@ void splitBands (BandSplit* splits, int count, int numSamples) noexcept;
 // The above on one instruction set (an xsimd architecture), for comparing them.
 template <class Arch>
 void sinesOn (const float* in, float* out, int n) noexcept;
+template <class Arch>
+void cosOfScaledTurnsOn (float turns, const float* scales, float* out, int n) noexcept;
 template <class Arch>
 void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept;
 } // namespace lanes

@@ -40,6 +40,12 @@ struct ChorusUnit
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
+    // Per block, before the samples: what depends on no sample of the input.
+    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
+                              const ModValues*, int) noexcept
+    {
+    }
+
     // Per sample: the chorus's hand-over or main-output contribution for input `in`;
     // clipped delay outputs are counted.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

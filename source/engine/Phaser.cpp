@@ -1,6 +1,6 @@
 #include "engine/Phaser.h"
 
-#include "dsp/FastTrig.h"
+#include "dsp/Lanes.h"
 #include "engine/EffectFades.h"
 
 #include <algorithm>
@@ -68,34 +68,51 @@ PhaserChannel PhaserUnit::setupChannel (channelComprStateT& state, const Paramet
     return channel;
 }
 
-float PhaserUnit::process (channelComprStateT& state, const PhaserSettings& settings, const PhaserChannel& channel,
+void PhaserUnit::startSamples (channelComprStateT& state, const PhaserSettings& settings,
+                               const PhaserChannel& channel, const ModulationSettings& mod, const ModValues* m,
+                               int numSamples) noexcept
+{
+    // The filters are retuned every sample, without a glide, so the sweep follows the LFO.
+    float* const rho = state.phaserRho.data();
+    float* const factors = state.phaserB1[0].data(); // until the first filter's b1 takes its place
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (mod.targets (ModDest::phaserRate))
+            state.phaserLfo.setFrequency (channel.sweepRate * winningRateFactor (mod, m[i], ModDest::phaserRate),
+                                          settings.sampleRate);
+
+        const float l = state.phaserTrack.next (state.phaserLfo);
+        const float q = state.phaserQTrack.next (state.phaserQLfo);
+        const float radiusControl = settings.resonanceRuns ? (settings.resonanceDepth * q + 1.0f) * 0.5f : 0.7f;
+        rho[i] = (float) (0.8 + 0.19 * (double) radiusControl);
+        factors[i] = sweepFactor (settings.mode, l);
+    }
+
+    // The first filter last, as its b1 overwrites the factors.
+    for (int k = settings.filters - 1; k >= 0; --k)
+    {
+        float* const b1 = state.phaserB1[(size_t) k].data();
+        lanes::cosOfScaledTurns (settings.baseFrequency[k], factors, b1, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            b1[i] = -b1[i] * (1.0f + rho[i]);
+    }
+}
+
+float PhaserUnit::process (channelComprStateT& state, const PhaserSettings& settings, const PhaserChannel&,
                            const EffectSample& sample, float xIn, ClipCounts& clips) noexcept
 {
     const auto& mod = sample.mod;
     const auto& m = sample.m;
-    if (mod.targets (ModDest::phaserRate))
-        state.phaserLfo.setFrequency (channel.sweepRate * winningRateFactor (mod, m, ModDest::phaserRate),
-                                      settings.sampleRate);
-
-    const float l = state.phaserTrack.next (state.phaserLfo);
-    const float q = state.phaserQTrack.next (state.phaserQLfo);
-
-    // The filters are retuned every sample, without a glide, so the sweep follows the LFO.
-    const float radiusControl = settings.resonanceRuns ? (settings.resonanceDepth * q + 1.0f) * 0.5f : 0.7f;
-    const float rho = (float) (0.8 + 0.19 * (double) radiusControl);
-    const float factor = sweepFactor (settings.mode, l);
-
-    float cosines[PhaserSettings::paddedFilters];
-    fasttrig::cosOfScaledTurns (settings.baseFrequency, factor, cosines, settings.filters);
-
+    const auto i = (size_t) sample.index;
     const float feedback = state.phaserFeedback.getCurrentValue()
                            * scaledFactor (mod, m, ModDest::phaserFeedback, 1.0f);
     const float v = clipAndCount (xIn + state.phaserFeedbackState * feedback, clips.phaser);
 
     // Each filter is retuned as it runs; only its first stage runs.
+    const float rho = state.phaserRho[i];
     float y = v;
     for (int k = 0; k < settings.filters; ++k)
-        y = state.allPass[k].stages[0].processAllPass (y, rho, -cosines[k] * (1.0f + rho));
+        y = state.allPass[k].stages[0].processAllPass (y, rho, state.phaserB1[(size_t) k][i]);
     // Swept every sample by a fast or noisy LFO the cascade can diverge; it then
     // restarts from rest rather than let an infinity circulate through the feedback.
     if (! std::isfinite (y))

@@ -9,11 +9,10 @@
 struct PhaserSettings
 {
     static constexpr int maxFilters = channelComprStateT::numAllPass;
-    static constexpr int paddedFilters = (maxFilters + 3) / 4 * 4; // whole groups of four cosines
 
     int filters = 0;                // filters in use, 0..6
     int mode = 0;
-    float baseFrequency[paddedFilters] {}; // normalised by the sample rate; 0 beyond maxFilters
+    float baseFrequency[maxFilters] {}; // normalised by the sample rate
     bool resonanceRuns = false;     // "Phaser_Q_Rate" is not 0
     float resonanceDepth = 0.0f;    // "Mod2_Depth" / 100
     bool handsOver = false;         // feeds the tremolo rather than the main output
@@ -44,6 +43,11 @@ struct PhaserUnit
     // stereo delta spreads the sweep rate between channels.
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
+
+    // Per block, before the samples: the sweep and resonance LFOs' values, and from
+    // them the filters' tuning of each sample. m holds the slots' values of each sample.
+    static void startSamples (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                              const ModulationSettings& mod, const ModValues* m, int numSamples) noexcept;
 
     // Per sample: the phaser's hand-over or main-output contribution for input xIn;
     // clipped feedback inputs are counted.

@@ -329,6 +329,8 @@ void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& p
     if (plan.sumsStereo)
         ensureSize (workBuffers[MAX_CHANNELS], block.numSamples);
     growChannelPasses (block.numSamples);
+    for (int f = 0; f < plan.count; ++f)
+        states[(size_t) f].growBlockBuffers (block.numSamples);
 }
 
 void SignalChain::growChannelPasses (int numSamples)
@@ -584,6 +586,7 @@ void SignalChain::runEffect (channelComprStateT& s, const BlockSettings& b, cons
                   });
 
     const ModValues* const m = modValues.data();
+    Unit::startSamples (s, settings, channel, mod, m, n);
     float* const out = effectOuts.data();
     float* const gains = chainGains.data();
     for (int i = 0; i < n; ++i)

@@ -61,6 +61,12 @@ struct TremoloUnit
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
+    // Per block, before the samples: what depends on no sample of the input.
+    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
+                              const ModValues*, int) noexcept
+    {
+    }
+
     // Per sample: the tremolo's main-output contribution for input tin.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,
                           const EffectSample& sample, float tin, ClipCounts& clips) noexcept;

@@ -85,6 +85,12 @@ struct WahUnit
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
+    // Per block, before the samples: what depends on no sample of the input.
+    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
+                              const ModValues*, int) noexcept
+    {
+    }
+
     // Per sample: the wah's hand-over or main-output contribution for input xIn. A MIDI
     // value that changed since the last sample starts the controller glide toward it.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

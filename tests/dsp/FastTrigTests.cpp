@@ -76,15 +76,13 @@ TEST (FastTrig, CosineOfTurnsWithinTwoUlps)
             turns.push_back (q * 0.25f + offset);
 
     double worst = 0.0;
+    std::vector<float> out (turns.size());
     for (float scale : { 1.0f, 0.37f, 3.9f })
-        for (int n : { 1, 3, 4, 6, 8 })
-            for (size_t start = 0; start + 8 <= turns.size(); start += (size_t) n)
-            {
-                float group[8], out[8];
-                std::copy_n (turns.begin() + (long) start, 8, group);
-                fasttrig::cosOfScaledTurns (group, scale, out, n);
-                for (int k = 0; k < n; ++k)
-                    worst = std::max (worst, floatUlpsFrom (out[k], cosOfTurns ((double) (group[k] * scale))));
-            }
+        for (int n : { 1, 3, 4, 6, 8, 9, 17, (int) turns.size() })
+        {
+            lanes::cosOfScaledTurns (scale, turns.data(), out.data(), n);
+            for (int i = 0; i < n; ++i)
+                worst = std::max (worst, floatUlpsFrom (out[(size_t) i], cosOfTurns ((double) (turns[(size_t) i] * scale))));
+        }
     EXPECT_LE (worst, 2.0);
 }

@@ -108,6 +108,31 @@ void expectScalarSinesOn()
             ASSERT_EQ (sines[(size_t) i], fasttrig::sin (xs[(size_t) i])) << Arch::name() << ", sine of " << xs[(size_t) i];
     }
 }
+
+#if defined(__x86_64__) || defined(_M_X64)
+// The phaser's cosines of every block length around a register's, with the quadrant
+// edges, are those of SSE2.
+void expectCosinesOfSse2OnAvx2()
+{
+    std::vector<float> turns;
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> turn (0.0f, 1.5f);
+    for (int i = 0; i < 4000; ++i)
+        turns.push_back (turn (random));
+    for (int q = -8; q <= 8; ++q)
+        for (float offset : { -1e-6f, 0.0f, 1e-6f, 0.125f })
+            turns.push_back (q * 0.25f + offset);
+
+    for (const int n : { 1, 3, 4, 7, 8, 9, 15, 17, (int) turns.size() })
+    {
+        std::vector<float> sse2 ((size_t) n), avx2 ((size_t) n);
+        lanes::cosOfScaledTurnsOn<xsimd::sse2> (0.37f, turns.data(), sse2.data(), n);
+        lanes::cosOfScaledTurnsOn<xsimd::avx2> (0.37f, turns.data(), avx2.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (avx2[(size_t) i], sse2[(size_t) i]) << "cosine of " << turns[(size_t) i] << " turns";
+    }
+}
+#endif
 } // namespace
 
 // Each instruction set this CPU has gives the scalar bits.
@@ -119,6 +144,7 @@ TEST (Lanes, GiveTheScalarBitsOnEachInstructionSet)
     if (! lanes::runsAvx2())
         GTEST_SKIP() << "no AVX2 on this CPU: only SSE2 was compared";
     expectScalarSinesOn<xsimd::avx2>();
+    expectCosinesOfSse2OnAvx2();
     expectScalarBandSplitOn<xsimd::avx2>();
 #else
     expectScalarBandSplitOn<xsimd::default_arch>();
