@@ -24,7 +24,7 @@ struct ChorusChannel
 };
 
 // The chorus's steps in the chain.
-struct ChorusUnit
+struct ChorusUnit : EffectUnitDefaults
 {
     static constexpr EffectIndex index = chorusEffect;
     using Settings = ChorusSettings;
@@ -39,12 +39,6 @@ struct ChorusUnit
     // delta spreads the delay time between channels.
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
-
-    // Per block, before the samples: what depends on no sample of the input.
-    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
-                              const ModValues*, int) noexcept
-    {
-    }
 
     // Per sample: the chorus's hand-over or main-output contribution for input `in`;
     // clipped delay outputs are counted.

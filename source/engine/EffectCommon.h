@@ -61,6 +61,24 @@ struct EffectSample
     int index;               // the sample's position in the block
 };
 
+// The steps an effect's unit may leave out.
+struct EffectUnitDefaults
+{
+    // Per block, before the samples: what depends on no sample of the input.
+    template <typename... Any>
+    static void startSamples (Any&&...) noexcept
+    {
+    }
+
+    // Per block, in place of process at every sample where the block allows it: writes
+    // the block's output and returns true, or returns false and writes nothing.
+    template <typename... Any>
+    static bool processBlock (Any&&...) noexcept
+    {
+        return false;
+    }
+};
+
 // Limits v to ±1 and counts a sample that had to be limited; a NaN, which no limit
 // catches, counts too and becomes silence.
 inline float clipAndCount (float v, int& clips) noexcept

@@ -28,7 +28,7 @@ struct PhaserChannel
 };
 
 // The phaser's steps in the chain.
-struct PhaserUnit
+struct PhaserUnit : EffectUnitDefaults
 {
     static constexpr EffectIndex index = phaserEffect;
     using Settings = PhaserSettings;

@@ -496,7 +496,6 @@ void SignalChain::processChannel (int f, const BlockSettings& b, const ChannelRu
     const bool framesMove = tickFrames (s, mode == OutputMode::trueStereo, f, n);
     tickModValues (s, b, n);
 
-    // Outside a hand-over, the block's receivers are the hand-over's targets.
     auto& handover = s.routeHandover;
     const bool handingOver = handover.fade.state == fadeIn;
     if (handingOver)
@@ -589,20 +588,29 @@ void SignalChain::runEffect (channelComprStateT& s, const BlockSettings& b, cons
     Unit::startSamples (s, settings, channel, mod, m, n);
     float* const out = effectOuts.data();
     float* const gains = chainGains.data();
-    for (int i = 0; i < n; ++i)
+    if (Unit::processBlock (s, settings, channel, mod, in, out, n))
     {
-        if constexpr (e == wahEffect)
-            if (pass.levelPerSample)
-                s.pushLevelSample (pass.input[i]);
-        if (pass.rampsMove)
-            Unit::tickRamps (s);
+        for (int i = 0; i < n; ++i)
+            gains[i] = tickFade (s.chainFade[e]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (e == wahEffect)
+                if (pass.levelPerSample)
+                    s.pushLevelSample (pass.input[i]);
+            if (pass.rampsMove)
+                Unit::tickRamps (s);
 
-        const EffectSample sample { mod, m[i], pass.sidechainEnvelope != nullptr ? pass.sidechainEnvelope[i] : 0.0f,
-                                    i };
-        out[i] = Unit::process (s, settings, channel, sample, in[i], clips);
-        gains[i] = tickFade (s.chainFade[e]);
+            const EffectSample sample { mod, m[i],
+                                        pass.sidechainEnvelope != nullptr ? pass.sidechainEnvelope[i] : 0.0f, i };
+            out[i] = Unit::process (s, settings, channel, sample, in[i], clips);
+            gains[i] = tickFade (s.chainFade[e]);
+        }
     }
 
+    // Outside a hand-over, the block's receivers are the hand-over's targets.
     if (! pass.handingOver)
     {
         routeOutput (e, b.routing.next[e], pass, [gains] (int i) { return gains[i]; });

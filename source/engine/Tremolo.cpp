@@ -24,6 +24,28 @@ float depthFactor (const ModulationSettings& mod, const ModValues& m) noexcept
     return 1.0f;
 }
 
+// The modulated signal of sample i at depth d and LFO value t, before the amount: of
+// tin for the amplitude and ring modes, of the channel's own bands for the harmonic one.
+inline float modulated (const TremoloSettings& settings, float d, float t, float tin,
+                        const channelComprStateT& state, size_t i) noexcept
+{
+    const float mk = settings.makeupGain;
+    const float sign = settings.phaseSign;
+    switch (settings.mode)
+    {
+        case TremoloSettings::ring:
+            return (1.0f - d + d * mk) * sign * d * t * tin;
+        case TremoloSettings::harmonic:
+        {
+            const float a = sign * (1.0f + d * t) / (1.0f + d);
+            return mk * ((1.0f - a) * state.tremLowBand[i] + a * state.tremHighBand[i]);
+        }
+        case TremoloSettings::amplitude:
+        default:
+            return tin * ((1.0f - d + d * mk) * (1.0f + sign * d * t) / (1.0f + d));
+    }
+}
+
 void growTo (std::vector<float>& band, int numSamples)
 {
     if ((int) band.size() < numSamples)
@@ -139,27 +161,48 @@ float TremoloUnit::process (channelComprStateT& state, const TremoloSettings& se
     if (g == 0.0f)
         return tin;
 
-    const float mk = settings.makeupGain;
-    const float sign = settings.phaseSign;
-    float out;
+    const float out = modulated (settings, d, t, tin, state, (size_t) sample.index);
+    return (1.0f - g) * tin + g * (out * state.tremAmount.value);
+}
+
+bool TremoloUnit::processBlock (channelComprStateT& state, const TremoloSettings& settings,
+                                const TremoloChannel& channel, const ModulationSettings& mod, const float* in,
+                                float* out, int numSamples) noexcept
+{
+    const auto& fade = state.onFade[tremoloEffect];
+    const bool fadeRests = fade.state == fadeOn || fade.state == fadeOff;
+    if (! fadeRests || mod.targets (ModDest::tremoloRate) || mod.targets (ModDest::tremoloDepth)
+        || state.tremDepth.step != 0.0f || state.tremAmount.step != 0.0f)
+        return false;
+
+    // Switched off the LFO still runs, as process would run it.
+    if (fade.state == fadeOff)
+    {
+        state.tremTrack.skip (state.tremLfo, numSamples);
+        std::copy_n (in, numSamples, out);
+        return true;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = state.tremTrack.next (state.tremLfo);
+
+    // The values process takes at every sample, with the switch fade's gain 1.
+    const float d = state.tremDepth.value * 1.0f * channel.gate;
+    const float g = 1.0f;
+    const float amount = state.tremAmount.value;
+    const auto run = [&] (auto mode)
+    {
+        auto fixed = settings;
+        fixed.mode = mode;
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = (1.0f - g) * in[i] + g * (modulated (fixed, d, out[i], in[i], state, (size_t) i) * amount);
+    };
     switch (settings.mode)
     {
-        case TremoloSettings::ring:
-            out = (1.0f - d + d * mk) * sign * d * t * tin;
-            break;
-        case TremoloSettings::harmonic:
-        {
-            // The bands of the channel's own input; what is routed in is not used here.
-            const float a = sign * (1.0f + d * t) / (1.0f + d);
-            const auto i = (size_t) sample.index;
-            out = mk * ((1.0f - a) * state.tremLowBand[i] + a * state.tremHighBand[i]);
-            break;
-        }
+        case TremoloSettings::ring: run (TremoloSettings::ring); break;
+        case TremoloSettings::harmonic: run (TremoloSettings::harmonic); break;
         case TremoloSettings::amplitude:
-        default:
-            out = tin * ((1.0f - d + d * mk) * (1.0f + sign * d * t) / (1.0f + d));
-            break;
+        default: run (TremoloSettings::amplitude); break;
     }
-    out *= state.tremAmount.value;
-    return (1.0f - g) * tin + g * out;
+    return true;
 }

@@ -44,7 +44,7 @@ struct TremoloChannel
 };
 
 // The tremolo's steps in the chain.
-struct TremoloUnit
+struct TremoloUnit : EffectUnitDefaults
 {
     static constexpr EffectIndex index = tremoloEffect;
     using Settings = TremoloSettings;
@@ -61,11 +61,10 @@ struct TremoloUnit
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
-    // Per block, before the samples: what depends on no sample of the input.
-    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
-                              const ModValues*, int) noexcept
-    {
-    }
+    // The whole block at once while the switch fade and the ramps rest and no slot
+    // points at the tremolo's rate or depth: the same values as process gives.
+    static bool processBlock (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                              const ModulationSettings& mod, const float* in, float* out, int numSamples) noexcept;
 
     // Per sample: the tremolo's main-output contribution for input tin.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

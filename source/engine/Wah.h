@@ -68,7 +68,7 @@ struct WahChannel
 bool readsLevelWindow (const WahSettings& settings) noexcept;
 
 // The wah's steps in the chain.
-struct WahUnit
+struct WahUnit : EffectUnitDefaults
 {
     static constexpr EffectIndex index = wahEffect;
     using Settings = WahSettings;
@@ -84,12 +84,6 @@ struct WahUnit
     // the release time, between channels.
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
-
-    // Per block, before the samples: what depends on no sample of the input.
-    static void startSamples (channelComprStateT&, const Settings&, const Channel&, const ModulationSettings&,
-                              const ModValues*, int) noexcept
-    {
-    }
 
     // Per sample: the wah's hand-over or main-output contribution for input xIn. A MIDI
     // value that changed since the last sample starts the controller glide toward it.

@@ -160,6 +160,74 @@ TEST_F (Tremolo, RingModeClosedByTheGateIsSilent)
         ASSERT_EQ (out[(size_t) i], 0.0f) << i;
 }
 
+TEST_F (Tremolo, BlockAtRestGivesTheSamplesBits)
+{
+    // Every mode, inverted or not, switched on or off, and a modulation slot that
+    // leaves the tremolo alone: the block path gives process's values bit for bit
+    // and leaves the LFO where process leaves it.
+    const struct { float mode, inverted; bool on; } cases[] {
+        { 0, 0, true }, { 0, 1, true }, { 1, 0, true }, { 1, 1, true }, { 2, 0, true }, { 2, 1, true }, { 0, 0, false },
+    };
+    mod.dest1 = ModDest::phaserRate;
+    const auto input = [] (int i) { return 0.5f * sineAt (440.0f, i) + 0.2f * sineAt (3000.0f, i); };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        if (c.on)
+            switchOn (tremoloEffect);
+        set (ParamIndex::Trem_Mode, c.mode);
+        set (ParamIndex::Trem_PhaseInv, c.inverted);
+        set (ParamIndex::Trem_Depth, 70.0f);
+        set (ParamIndex::Trem_Am, 80.0f);
+        runTremolo (input, 4096); // until the ramps arrive
+
+        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            in[(size_t) i] = input (4096 + i);
+        const float* gained = in.data();
+        state.updateLevelDetectors (fs, blockSize);
+        const auto channel = TremoloUnit::setupChannel (state, p, settings, channelSetup (gained, blockSize));
+        splitTremoloBands (&state, &gained, 1, blockSize);
+        state.tremTrack.startBlock (state.tremLfo, blockSize, LfoTrack::Use::all);
+
+        auto perSample = state;
+        for (int i = 0; i < blockSize; ++i)
+            expected[(size_t) i] = TremoloUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], clips);
+        ASSERT_TRUE (TremoloUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize));
+
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "mode " << c.mode << " at " << i;
+        EXPECT_EQ (state.tremTrack.next (state.tremLfo), perSample.tremTrack.next (perSample.tremLfo))
+            << "mode " << c.mode;
+    }
+}
+
+TEST_F (Tremolo, BlockPathLeavesMovingOrModulatedBlocksToTheSamples)
+{
+    // The conditions under which the block path would miss a per-sample change.
+    const float in[4] {};
+    float out[4] {};
+    const auto settings = TremoloSettings::fromSnapshot (p, fs);
+    const auto takesBlock = [&] { return TremoloUnit::processBlock (state, settings, {}, mod, in, out, 4); };
+
+    switchOn (tremoloEffect);
+    state.tremDepth.step = state.tremAmount.step = 0.0f;
+    ASSERT_TRUE (takesBlock());
+
+    state.onFade[tremoloEffect].state = fadeOut;
+    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
+    switchOn (tremoloEffect);
+    state.tremDepth.step = 0.001f;
+    EXPECT_FALSE (takesBlock()) << "the depth glides";
+    state.tremDepth.step = 0.0f;
+    for (const int dest : { ModDest::tremoloRate, ModDest::tremoloDepth })
+    {
+        mod.dest2 = dest;
+        EXPECT_FALSE (takesBlock()) << "a slot points at " << dest;
+    }
+}
+
 using TremoloInChain = EngineFixture;
 
 TEST_F (TremoloInChain, HarmonicModeAtTheEndOfASerialChainCarriesTheDryBands)
