@@ -26,7 +26,7 @@ float depthFactor (const ModulationSettings& mod, const ModValues& m) noexcept
 
 // The modulated signal of sample i at depth d and LFO value t, before the amount: of
 // tin for the amplitude and ring modes, of the channel's own bands for the harmonic one.
-inline float modulated (const TremoloSettings& settings, float d, float t, float tin,
+float modulated (const TremoloSettings& settings, float d, float t, float tin,
                         const channelComprStateT& state, size_t i) noexcept
 {
     const float mk = settings.makeupGain;
@@ -186,8 +186,8 @@ bool TremoloUnit::processBlock (channelComprStateT& state, const TremoloSettings
     for (int i = 0; i < numSamples; ++i)
         out[i] = state.tremTrack.next (state.tremLfo);
 
-    // The values process takes at every sample, with the switch fade's gain 1.
-    const float d = state.tremDepth.value * 1.0f * channel.gate;
+    // The values process takes at every sample: no slot's depth factor, the switch fade's gain 1.
+    const float d = state.tremDepth.value * channel.gate;
     const float g = 1.0f;
     const float amount = state.tremAmount.value;
     const auto run = [&] (auto mode)
