@@ -265,9 +265,128 @@ void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept
         splitBandGroup<Arch> (splits + first, count - first < size ? count - first : size, numSamples);
 }
 
+// One register's worth of phaser channels; the lanes past used run on silence and are dropped.
+template <class Arch>
+void runPhaserGroup (PhaserBlock* group, int used, int filters, bool handsOver, int numSamples) noexcept
+{
+    using L = Registers<Arch>;
+    using Batch = typename L::Batch;
+    constexpr int size = L::size;
+
+    const auto lanes = [&] (auto field) { return L::gather (group, used, field); };
+    const Batch feedback = lanes ([] (const PhaserBlock& b) { return b.feedback; });
+    const Batch dryGain = lanes ([] (const PhaserBlock& b) { return b.dryGain; });
+    const Batch wetGain = lanes ([] (const PhaserBlock& b) { return b.wetGain; });
+    const Batch level = lanes ([] (const PhaserBlock& b) { return b.level; });
+    const Batch sign = lanes ([] (const PhaserBlock& b) { return b.sign; });
+    Batch feedbackState = lanes ([] (const PhaserBlock& b) { return b.feedbackState; });
+    Batch s1[maxPhaserFilters], s2[maxPhaserFilters];
+    for (int k = 0; k < filters; ++k)
+    {
+        s1[k] = lanes ([k] (const PhaserBlock& b) { return b.s1[k]; });
+        s2[k] = lanes ([k] (const PhaserBlock& b) { return b.s2[k]; });
+    }
+
+    const Batch zero (0.0f), one (1.0f);
+    Batch clips = zero;
+    auto restarted = zero != zero;
+
+    // Each sample's inputs of all lanes side by side, a chunk at a time.
+    constexpr int chunk = L::chunk;
+    constexpr auto span = (size_t) (chunk * size);
+    float in[span] {}, rho[span] {}, out[span];
+    float b1[maxPhaserFilters][span] {};
+    const auto interleave = [&] (float* to, const float* PhaserBlock::*from, int start, int length)
+    {
+        for (int k = 0; k < used; ++k)
+            for (int i = 0; i < length; ++i)
+                to[i * size + k] = (group[k].*from)[start + i];
+    };
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int length = numSamples - start < chunk ? numSamples - start : chunk;
+        interleave (in, &PhaserBlock::input, start, length);
+        interleave (rho, &PhaserBlock::rho, start, length);
+        for (int f = 0; f < filters; ++f)
+            for (int k = 0; k < used; ++k)
+                for (int i = 0; i < length; ++i)
+                    b1[f][i * size + k] = group[k].b1[f][start + i];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const Batch x = Batch::load_unaligned (in + i * size);
+            Batch v = x + feedbackState * feedback;
+            const auto over = v > one;
+            const auto under = v < -one;
+            const auto notANumber = v != v;
+            clips += xsimd::select (over || under || notANumber, one, zero);
+            v = xsimd::select (over, one, xsimd::select (under, -one, xsimd::select (notANumber, zero, v)));
+
+            const Batch r = Batch::load_unaligned (rho + i * size);
+            Batch y = v;
+            for (int f = 0; f < filters; ++f)
+            {
+                const Batch b = Batch::load_unaligned (b1[f] + i * size);
+                const Batch yf = r * y + s1[f];
+                s1[f] = L::flush (b * y - b * yf + s2[f]);
+                s2[f] = L::flush (y - r * yf);
+                y = yf;
+            }
+
+            const auto diverged = ! (xsimd::abs (y) <= Batch (3.40282347e38f));
+            if (xsimd::any (diverged))
+            {
+                for (int f = 0; f < filters; ++f)
+                {
+                    s1[f] = xsimd::select (diverged, zero, s1[f]);
+                    s2[f] = xsimd::select (diverged, zero, s2[f]);
+                }
+                y = xsimd::select (diverged, zero, y);
+                restarted = restarted || diverged;
+            }
+            feedbackState = y;
+
+            const Batch mixed = handsOver ? dryGain * x + (x + level * y) * wetGain
+                                          : level * (dryGain * x + wetGain * (x + sign * y) * Batch (0.5f));
+            mixed.store_unaligned (out + i * size);
+        }
+
+        for (int k = 0; k < used; ++k)
+            for (int i = 0; i < length; ++i)
+                group[k].output[start + i] = out[i * size + k];
+    }
+
+    const auto keep = [&] (const Batch& b, auto field) { L::scatter (b, group, used, field); };
+    keep (feedbackState, [] (PhaserBlock& b) -> float& { return b.feedbackState; });
+    for (int f = 0; f < filters; ++f)
+    {
+        keep (s1[f], [f] (PhaserBlock& b) -> float& { return b.s1[f]; });
+        keep (s2[f], [f] (PhaserBlock& b) -> float& { return b.s2[f]; });
+    }
+    float counts[(size_t) size], restarts[(size_t) size];
+    clips.store_unaligned (counts);
+    xsimd::select (restarted, one, zero).store_unaligned (restarts);
+    for (int k = 0; k < used; ++k)
+    {
+        group[k].clips += (int) counts[k];
+        group[k].restarted = restarts[k] != 0.0f;
+    }
+}
+
+template <class Arch>
+void runPhasersOn (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept
+{
+    constexpr int size = Registers<Arch>::size;
+    for (int first = 0; first < count; first += size)
+        runPhaserGroup<Arch> (blocks + first, count - first < size ? count - first : size, filters, handsOver,
+                              numSamples);
+}
+
 // Instantiates every kernel for Arch.
 #define QUILLFEN_LANES_FOR(Arch)                                                           \
     template void sinesOn<Arch> (const float*, float*, int) noexcept;                      \
     template void cosOfScaledTurnsOn<Arch> (float, const float*, float*, int) noexcept;    \
-    template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;
+    template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;                      \
+    template void runPhasersOn<Arch> (PhaserBlock*, int, int, bool, int) noexcept;
 } // namespace lanes

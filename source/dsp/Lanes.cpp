@@ -39,12 +39,13 @@ struct Kernels
     void (*sines) (const float*, float*, int) noexcept;
     void (*cosOfScaledTurns) (float, const float*, float*, int) noexcept;
     void (*splitBands) (BandSplit*, int, int) noexcept;
+    void (*runPhasers) (PhaserBlock*, int, int, bool, int) noexcept;
 };
 
 template <class Arch>
 constexpr Kernels kernelsFor() noexcept
 {
-    return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &splitBandsOn<Arch> };
+    return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &splitBandsOn<Arch>, &runPhasersOn<Arch> };
 }
 
 Kernels bestKernels() noexcept
@@ -52,12 +53,20 @@ Kernels bestKernels() noexcept
 #if QUILLFEN_LANES_X86
     return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
 #else
-    return { &scalarSines, &scalarCosOfScaledTurns, &splitBandsOn<xsimd::default_arch> };
+    return { &scalarSines, &scalarCosOfScaledTurns, &splitBandsOn<xsimd::default_arch>,
+             &runPhasersOn<xsimd::default_arch> };
 #endif
 }
 
 // Chosen once, as the library loads.
 const Kernels kernels = bestKernels();
+
+#if QUILLFEN_LANES_X86
+// For a few channels the narrower registers waste fewer lanes.
+const Kernels fewChannels = kernelsFor<xsimd::sse2>();
+#else
+const Kernels fewChannels = kernels;
+#endif
 } // namespace
 
 bool runsAvx2() noexcept
@@ -85,5 +94,10 @@ void cosOfScaledTurns (float turns, const float* scales, float* out, int n) noex
 void splitBands (BandSplit* splits, int count, int numSamples) noexcept
 {
     kernels.splitBands (splits, count, numSamples);
+}
+
+void runPhasers (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept
+{
+    (count <= 4 ? fewChannels : kernels).runPhasers (blocks, count, filters, handsOver, numSamples);
 }
 } // namespace lanes

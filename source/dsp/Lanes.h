@@ -40,6 +40,35 @@ struct BandSplit
 // Runs the band splits of splits[0, count) over numSamples samples; count is at most maxChannels.
 void splitBands (BandSplit* splits, int count, int numSamples) noexcept;
 
+// The most filters of one channel's phaser cascade.
+constexpr int maxPhaserFilters = 6;
+
+// One channel's phaser block whose feedback and mix rest all block: the input and
+// output, the filters' tuning of each sample (pole radius and each filter's b1), the
+// feedback amount and the mix's gains, and the states, taken as they stand at the
+// block's start and left as they end it. Per sample, with x the input:
+//   v = x + feedbackState·feedback, limited to ±1 (a NaN to 0), each limited one counted;
+//   y = v through the filters' first sections, each retuned; a cascade that diverges
+//       restarts from rest with y = 0, and restarted is set; feedbackState = y;
+//   handing over: dryGain·x + (x + level·y)·wetGain,
+//   otherwise:    level·(dryGain·x + wetGain·(x + sign·y)·0.5).
+struct PhaserBlock
+{
+    const float* input;
+    float* output;
+    const float* rho;
+    const float* b1[maxPhaserFilters];
+    float feedback, dryGain, wetGain, level, sign;
+    float s1[maxPhaserFilters], s2[maxPhaserFilters];
+    float feedbackState;
+    bool restarted;
+    int clips;
+};
+
+// Runs the phaser blocks of blocks[0, count), each with the given number of filters,
+// over numSamples samples; count is at most maxChannels.
+void runPhasers (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept;
+
 // The above on one instruction set (an xsimd architecture), for comparing them.
 template <class Arch>
 void sinesOn (const float* in, float* out, int n) noexcept;
@@ -47,4 +76,6 @@ template <class Arch>
 void cosOfScaledTurnsOn (float turns, const float* scales, float* out, int n) noexcept;
 template <class Arch>
 void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept;
+template <class Arch>
+void runPhasersOn (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept;
 } // namespace lanes

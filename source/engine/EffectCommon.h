@@ -61,6 +61,17 @@ struct EffectSample
     int index;               // the sample's position in the block
 };
 
+struct channelComprStateT;
+
+// One channel's block of an effect, for a step that runs several channels at once.
+struct EffectChannelBlock
+{
+    channelComprStateT* state;
+    const float* input;
+    float* output;
+    bool done; // the step wrote the output and moved the state over the whole block
+};
+
 // The steps an effect's unit may leave out.
 struct EffectUnitDefaults
 {
@@ -76,6 +87,13 @@ struct EffectUnitDefaults
     static bool processBlock (Any&&...) noexcept
     {
         return false;
+    }
+
+    // Per block, before processBlock and process: runs the blocks of several channels at
+    // once where they allow it, marking those it ran done.
+    template <typename... Any>
+    static void processChannels (Any&&...) noexcept
+    {
     }
 };
 

@@ -98,6 +98,75 @@ void PhaserUnit::startSamples (channelComprStateT& state, const PhaserSettings& 
     }
 }
 
+void PhaserUnit::processChannels (EffectChannelBlock* blocks, int count, int numSamples,
+                                  const PhaserSettings& settings, const ModulationSettings& mod,
+                                  ClipCounts& clips) noexcept
+{
+    if (mod.targets (ModDest::phaserFeedback))
+        return;
+
+    lanes::PhaserBlock laned[lanes::maxChannels];
+    EffectChannelBlock* lanedBlocks[lanes::maxChannels];
+    int numLaned = 0;
+    for (int c = 0; c < count; ++c)
+    {
+        auto& state = *blocks[c].state;
+        const auto& fade = state.onFade[phaserEffect];
+        if (state.phaserAmount.isSmoothing() || state.phaserFeedback.isSmoothing()
+            || (fade.state != fadeOn && fade.state != fadeOff))
+            continue;
+
+        // The gains of process, with its fade at rest.
+        const float amount = state.phaserAmount.getCurrentValue();
+        const float sign = amount >= 0.0f ? 1.0f : -1.0f;
+        const float level = amount * sign;
+        const float g = fade.state == fadeOn ? 1.0f : 0.0f;
+        auto& block = laned[numLaned];
+        block = { blocks[c].input,
+                  blocks[c].output,
+                  state.phaserRho.data(),
+                  {},
+                  state.phaserFeedback.getCurrentValue(),
+                  1.0f - g,
+                  settings.handsOver ? g * makeupGain / (1.0f + level) : g * makeupGain,
+                  level,
+                  sign,
+                  {},
+                  {},
+                  state.phaserFeedbackState,
+                  false,
+                  0 };
+        for (int k = 0; k < settings.filters; ++k)
+        {
+            const auto& stage = state.allPass[k].stages[0];
+            block.b1[k] = state.phaserB1[(size_t) k].data();
+            block.s1[k] = stage.s1;
+            block.s2[k] = stage.s2;
+        }
+        lanedBlocks[numLaned++] = &blocks[c];
+    }
+
+    lanes::runPhasers (laned, numLaned, settings.filters, settings.handsOver, numSamples);
+
+    for (int c = 0; c < numLaned; ++c)
+    {
+        const auto& block = laned[c];
+        auto& state = *lanedBlocks[c]->state;
+        if (block.restarted)
+            for (auto& filter : state.allPass)
+                filter.reset();
+        for (int k = 0; k < settings.filters; ++k)
+        {
+            auto& stage = state.allPass[k].stages[0];
+            stage.s1 = block.s1[k];
+            stage.s2 = block.s2[k];
+        }
+        state.phaserFeedbackState = block.feedbackState;
+        clips.phaser += block.clips;
+        lanedBlocks[c]->done = true;
+    }
+}
+
 float PhaserUnit::process (channelComprStateT& state, const PhaserSettings& settings, const PhaserChannel&,
                            const EffectSample& sample, float xIn, ClipCounts& clips) noexcept
 {

@@ -49,6 +49,11 @@ struct PhaserUnit : EffectUnitDefaults
     static void startSamples (channelComprStateT& state, const Settings& settings, const Channel& channel,
                               const ModulationSettings& mod, const ModValues* m, int numSamples) noexcept;
 
+    // Per block, for the channels whose feedback and mix rest all block and whose
+    // feedback no slot modulates: process for every sample, with the channels side by side.
+    static void processChannels (EffectChannelBlock* blocks, int count, int numSamples, const Settings& settings,
+                                 const ModulationSettings& mod, ClipCounts& clips) noexcept;
+
     // Per sample: the phaser's hand-over or main-output contribution for input xIn;
     // clipped feedback inputs are counted.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

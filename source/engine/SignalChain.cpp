@@ -209,6 +209,22 @@ struct SignalChain::OutputStage
     }
 };
 
+// What every effect of one channel's block reads besides its own state.
+struct SignalChain::ChannelPass
+{
+    int channel;
+    ChannelBlock* buffers;
+    const float* input;
+    const float* sidechainEnvelope; // null without a sidechain
+    const FrameValues* frames;      // of each sample, or only the first while the frame rests
+    bool framesMove;
+    bool rampsMove;                 // the effects' ramps glide and are ticked every sample
+    bool levelPerSample;            // the wah follows the level window sample by sample
+    bool handingOver;
+    bool panned;
+    int numSamples;
+};
+
 SignalChain::SignalChain (ChannelStates& statesToUse, WorkBuffers& buffersToUse, SidechainDetector& detector,
                           const std::map<int, int>& next, const std::map<int, int>& prev)
     : states (statesToUse), workBuffers (buffersToUse), sidechainDetector (detector), nextLfoType (next),
@@ -259,9 +275,15 @@ ClipCounts SignalChain::process (const ParameterSnapshot& p, const ChainBlock& b
     // Every block, whatever the tremolo's mode, so that the band filters stay warm.
     splitTremoloBands (states.data(), channelInputs.data(), count, block.numSamples);
 
-    ClipCounts clips;
+    std::array<ChannelPass, MAX_CHANNELS> passes;
     for (int f = 0; f < count; ++f)
-        processChannel (f, settings, runs[(size_t) f], block, clips);
+        passes[(size_t) f] = startChannel (f, settings, block);
+
+    ClipCounts clips;
+    Effects::forEach ([&] (auto unit)
+                      { runEffect<decltype (unit)> (settings, runs.data(), passes.data(), count, clips); });
+    for (int f = 0; f < count; ++f)
+        writeChannel (passes[(size_t) f], settings, block, clips);
 
     finishBlock (block, settings.plan);
     return clips;
@@ -334,6 +356,12 @@ void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& p
 }
 
 void SignalChain::growChannelPasses (int numSamples)
+{
+    for (auto& buffers : channelBlocks)
+        buffers.grow (numSamples);
+}
+
+void SignalChain::ChannelBlock::grow (int numSamples)
 {
     ensureSize (frames, numSamples);
     ensureSize (modValues, numSamples);
@@ -464,26 +492,13 @@ SignalChain::ChannelRun SignalChain::setupChannel (int f, const ParameterSnapsho
     return run;
 }
 
-// What every effect of one channel's block reads besides its own state.
-struct SignalChain::ChannelPass
-{
-    const float* input;
-    const float* sidechainEnvelope; // null without a sidechain
-    const FrameValues* frames;      // of each sample, or only the first while the frame rests
-    bool framesMove;
-    bool rampsMove;                 // the effects' ramps glide and are ticked every sample
-    bool levelPerSample;            // the wah follows the level window sample by sample
-    bool handingOver;
-    bool panned;
-    int numSamples;
-};
-
-void SignalChain::processChannel (int f, const BlockSettings& b, const ChannelRun& run, const ChainBlock& block,
-                                  ClipCounts& clips) noexcept
+// Takes what the effects of channel f read from the frame, the slots and the
+// hand-over, and clears the sums they add to.
+SignalChain::ChannelPass SignalChain::startChannel (int f, const BlockSettings& b, const ChainBlock& block) noexcept
 {
     auto& s = states[(size_t) f];
+    auto& buffers = channelBlocks[(size_t) f];
     const int n = block.numSamples;
-    const auto mode = b.plan.mode;
     const float* input = channelInputs[(size_t) f];
 
     // Unless the wah follows it sample by sample, the level window takes the block at once.
@@ -493,26 +508,40 @@ void SignalChain::processChannel (int f, const BlockSettings& b, const ChannelRu
 
     // The effects' ramps only move toward targets their setups gave.
     const bool rampsMove = ! s.effectRampsRest();
-    const bool framesMove = tickFrames (s, mode == OutputMode::trueStereo, f, n);
-    tickModValues (s, b, n);
+    const bool framesMove = tickFrames (s, buffers, b.plan.mode == OutputMode::trueStereo, f, n);
+    tickModValues (s, buffers, b, n);
 
     auto& handover = s.routeHandover;
     const bool handingOver = handover.fade.state == fadeIn;
     if (handingOver)
         for (int i = 0; i < n; ++i)
-            movedGains[(size_t) i] = tickFade (handover.fade);
+            buffers.movedGains[(size_t) i] = tickFade (handover.fade);
 
-    for (auto* sum : { &wetLeft, &wetRight, &effectInputs[1], &effectInputs[2], &effectInputs[3] })
+    for (auto* sum : { &buffers.wetLeft, &buffers.wetRight, &buffers.effectInputs[1], &buffers.effectInputs[2],
+                       &buffers.effectInputs[3] })
         std::fill_n (sum->begin(), n, 0.0f);
 
-    const ChannelPass pass { input,     b.hasSidechain ? sidechainDetector.getEnvelope() : nullptr,
-                             frames.data(), framesMove, rampsMove, levelPerSample, handingOver,
-                             mode != OutputMode::perChannel, n };
-    Effects::forEach ([&] (auto unit) { runEffect<decltype (unit)> (s, b, run, pass, clips); });
+    return { f,
+             &buffers,
+             input,
+             b.hasSidechain ? sidechainDetector.getEnvelope() : nullptr,
+             buffers.frames.data(),
+             framesMove,
+             rampsMove,
+             levelPerSample,
+             handingOver,
+             b.plan.mode != OutputMode::perChannel,
+             n };
+}
 
-    const auto output = OutputStage::forChannel (f, mode, block, workBuffers, channelInputs[0]);
+// Mixes channel f's wet sums with its dry input into the output.
+void SignalChain::writeChannel (const ChannelPass& pass, const BlockSettings& b, const ChainBlock& block,
+                                ClipCounts& clips) noexcept
+{
+    const auto output = OutputStage::forChannel (pass.channel, b.plan.mode, block, workBuffers, channelInputs[0]);
     forEachFrame (pass,
-                  [&, left = wetLeft.data(), right = wetRight.data()] (int i, const FrameValues& v)
+                  [&, left = pass.buffers->wetLeft.data(), right = pass.buffers->wetRight.data(),
+                   input = pass.input] (int i, const FrameValues& v)
                   { output.write (i, left[i] * v.parallelGain, right[i] * v.parallelGain, input[i], v, clips.output); });
 }
 
@@ -535,106 +564,127 @@ void SignalChain::forEachFrame (const ChannelPass& pass, Step&& step) noexcept
 
 // A frame at rest gives the same values all block long: they are taken once. True
 // when the frame moves and every sample has values of its own.
-bool SignalChain::tickFrames (channelComprStateT& s, bool trueStereo, int f, int numSamples) noexcept
+bool SignalChain::tickFrames (channelComprStateT& s, ChannelBlock& buffers, bool trueStereo, int f,
+                              int numSamples) noexcept
 {
     const bool moves = ! frameRests (s);
     for (int i = 0; i < (moves ? numSamples : 1); ++i)
-        tickFrame (s, trueStereo, f, frames[(size_t) i]);
+        tickFrame (s, trueStereo, f, buffers.frames[(size_t) i]);
     return moves;
 }
 
 // With both slots pointing nowhere only their last values count: the chorus time
 // may read the first one in the next block.
-void SignalChain::tickModValues (channelComprStateT& s, const BlockSettings& b, int numSamples) noexcept
+void SignalChain::tickModValues (channelComprStateT& s, ChannelBlock& buffers, const BlockSettings& b,
+                                 int numSamples) noexcept
 {
     const bool slotsIdle = ! isModDestination (b.mod.dest1) && ! isModDestination (b.mod.dest2);
     const int first = slotsIdle ? std::max (numSamples - 1, 0) : 0;
     if (slotsIdle)
     {
         skipModValues (s, b.mod, first);
-        std::fill_n (modValues.begin(), first, ModValues {});
+        std::fill_n (buffers.modValues.begin(), first, ModValues {});
     }
 
     for (int i = first; i < numSamples; ++i)
-        modValues[(size_t) i] = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
+        buffers.modValues[(size_t) i] = nextModValues (s, b.mod, b.hasSidechain ? sidechainSamples[(size_t) i] : 0.0f);
 }
 
-// One effect over the channel's block: its input is what earlier effects handed it and
+// One effect over each channel's block: its input is what earlier effects handed it and
 // its faded dry input (the first effect can receive nothing and takes its dry input as
 // it is); its output, at its chain fade's gain, goes to its receiver's input or onto
 // the main output, panned where the output is stereo.
 template <typename Unit>
-void SignalChain::runEffect (channelComprStateT& s, const BlockSettings& b, const ChannelRun& run,
-                             const ChannelPass& blockPass, ClipCounts& clips) noexcept
+void SignalChain::runEffect (const BlockSettings& b, const ChannelRun* runs, const ChannelPass* passes, int count,
+                             ClipCounts& clips) noexcept
 {
     // Local copies: the state written every sample cannot alias them, so the
     // settings' tests stay in registers instead of being reloaded per sample.
     constexpr int e = Unit::index;
     const auto settings = std::get<e> (b.effects);
-    const auto channel = std::get<e> (run.effects);
     const auto mod = b.mod;
-    const auto pass = blockPass;
-    const int n = pass.numSamples;
 
-    float* const in = effectInputs[(size_t) e].data();
-    forEachFrame (pass,
-                  [in, x = pass.input] (int i, const FrameValues& v)
-                  {
-                      const float dry = v.dryGain[e] * x[i];
-                      in[i] = e == 0 ? dry : in[i] + dry;
-                  });
-
-    const ModValues* const m = modValues.data();
-    Unit::startSamples (s, settings, channel, mod, m, n);
-    float* const out = effectOuts.data();
-    float* const gains = chainGains.data();
-    if (Unit::processBlock (s, settings, channel, mod, in, out, n))
+    // Each channel's input and what it takes before its samples.
+    std::array<EffectChannelBlock, MAX_CHANNELS> blocks;
+    for (int f = 0; f < count; ++f)
     {
-        for (int i = 0; i < n; ++i)
-            gains[i] = tickFade (s.chainFade[e]);
+        const auto& pass = passes[f];
+        auto& buffers = *pass.buffers;
+        float* const in = buffers.effectInputs[(size_t) e].data();
+        forEachFrame (pass,
+                      [in, x = pass.input] (int i, const FrameValues& v)
+                      {
+                          const float dry = v.dryGain[e] * x[i];
+                          in[i] = e == 0 ? dry : in[i] + dry;
+                      });
+
+        Unit::startSamples (states[(size_t) f], settings, std::get<e> (runs[f].effects), mod,
+                            buffers.modValues.data(), pass.numSamples);
+        blocks[(size_t) f] = { &states[(size_t) f], in, buffers.effectOuts.data(), false };
     }
-    else
+    if (count > 0)
+        Unit::processChannels (blocks.data(), count, passes[0].numSamples, settings, mod, clips);
+
+    for (int f = 0; f < count; ++f)
     {
-        for (int i = 0; i < n; ++i)
+        auto& s = states[(size_t) f];
+        const auto channel = std::get<e> (runs[f].effects);
+        const auto pass = passes[f];
+        const int n = pass.numSamples;
+        auto& buffers = *pass.buffers;
+        const float* const in = blocks[(size_t) f].input;
+        const ModValues* const m = buffers.modValues.data();
+        float* const out = buffers.effectOuts.data();
+        float* const gains = buffers.chainGains.data();
+        if (blocks[(size_t) f].done || Unit::processBlock (s, settings, channel, mod, in, out, n))
         {
-            if constexpr (e == wahEffect)
-                if (pass.levelPerSample)
-                    s.pushLevelSample (pass.input[i]);
-            if (pass.rampsMove)
-                Unit::tickRamps (s);
-
-            const EffectSample sample { mod, m[i],
-                                        pass.sidechainEnvelope != nullptr ? pass.sidechainEnvelope[i] : 0.0f, i };
-            out[i] = Unit::process (s, settings, channel, sample, in[i], clips);
-            gains[i] = tickFade (s.chainFade[e]);
+            for (int i = 0; i < n; ++i)
+                gains[i] = tickFade (s.chainFade[e]);
         }
-    }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if constexpr (e == wahEffect)
+                    if (pass.levelPerSample)
+                        s.pushLevelSample (pass.input[i]);
+                if (pass.rampsMove)
+                    Unit::tickRamps (s);
 
-    // Outside a hand-over, the block's receivers are the hand-over's targets.
-    if (! pass.handingOver)
-    {
-        routeOutput (e, b.routing.next[e], pass, [gains] (int i) { return gains[i]; });
-        return;
-    }
+                const EffectSample sample { mod, m[i],
+                                            pass.sidechainEnvelope != nullptr ? pass.sidechainEnvelope[i] : 0.0f, i };
+                out[i] = Unit::process (s, settings, channel, sample, in[i], clips);
+                gains[i] = tickFade (s.chainFade[e]);
+            }
+        }
 
-    const auto& handover = s.routeHandover;
-    const float* const moved = movedGains.data();
-    routeOutput (e, handover.from[e], pass, [gains, moved] (int i) { return gains[i] * (1.0f - moved[i]); });
-    routeOutput (e, handover.to[e], pass, [gains, moved] (int i) { return gains[i] * moved[i]; });
+        // Outside a hand-over, the block's receivers are the hand-over's targets.
+        if (! pass.handingOver)
+        {
+            routeOutput (e, b.routing.next[e], pass, [gains] (int i) { return gains[i]; });
+            continue;
+        }
+
+        const auto& handover = s.routeHandover;
+        const float* const moved = buffers.movedGains.data();
+        routeOutput (e, handover.from[e], pass, [gains, moved] (int i) { return gains[i] * (1.0f - moved[i]); });
+        routeOutput (e, handover.to[e], pass, [gains, moved] (int i) { return gains[i] * moved[i]; });
+    }
 }
 
 // Adds effect e's block output at gain (i) to its receiver's input or onto the main output.
 template <typename Gain>
 void SignalChain::routeOutput (int e, int receiver, const ChannelPass& pass, Gain gain) noexcept
 {
-    const float* const out = effectOuts.data();
-    float* const left = wetLeft.data();
-    float* const right = wetRight.data();
+    auto& buffers = *pass.buffers;
+    const float* const out = buffers.effectOuts.data();
+    float* const left = buffers.wetLeft.data();
+    float* const right = buffers.wetRight.data();
     const int n = pass.numSamples;
 
     if (receiver != noEffect)
     {
-        float* const to = effectInputs[(size_t) receiver].data();
+        float* const to = buffers.effectInputs[(size_t) receiver].data();
         for (int i = 0; i < n; ++i)
             to[i] += gain (i) * out[i];
     }

@@ -92,6 +92,22 @@ private:
         Effects::Channels effects;
     };
 
+    // One channel's block between the effects' passes: the frame's values of each sample
+    // (only the first while the frame rests), the slots' values, the route hand-over's
+    // gains, each effect's input (what earlier ones handed it, then its whole input),
+    // the output and chain fade gains of the effect running, and the wet sums of the output.
+    struct ChannelBlock
+    {
+        std::vector<FrameValues> frames;
+        std::vector<ModValues> modValues;
+        std::vector<float> movedGains;
+        std::array<std::vector<float>, numEffects> effectInputs;
+        std::vector<float> effectOuts, chainGains;
+        std::vector<float> wetLeft, wetRight;
+
+        void grow (int numSamples);
+    };
+
     // What every effect of one channel's block reads besides its own state.
     struct ChannelPass;
 
@@ -110,17 +126,18 @@ private:
     void detectSidechain (const ChainBlock& block, bool hasSidechain);
     void formChannelInputs (const ChainBlock& block, const ChannelPlan& plan) noexcept;
     ChannelRun setupChannel (int f, const ParameterSnapshot& p, const BlockSettings& b, const ChainBlock& block) noexcept;
-    void processChannel (int f, const BlockSettings& b, const ChannelRun& run, const ChainBlock& block,
-                         ClipCounts& clips) noexcept;
-    bool tickFrames (channelComprStateT& s, bool trueStereo, int f, int numSamples) noexcept;
-    void tickModValues (channelComprStateT& s, const BlockSettings& b, int numSamples) noexcept;
+    ChannelPass startChannel (int f, const BlockSettings& b, const ChainBlock& block) noexcept;
+    void writeChannel (const ChannelPass& pass, const BlockSettings& b, const ChainBlock& block,
+                       ClipCounts& clips) noexcept;
+    bool tickFrames (channelComprStateT& s, ChannelBlock& buffers, bool trueStereo, int f, int numSamples) noexcept;
+    void tickModValues (channelComprStateT& s, ChannelBlock& buffers, const BlockSettings& b, int numSamples) noexcept;
     template <typename Unit>
-    void runEffect (channelComprStateT& s, const BlockSettings& b, const ChannelRun& run, const ChannelPass& pass,
+    void runEffect (const BlockSettings& b, const ChannelRun* runs, const ChannelPass* passes, int count,
                     ClipCounts& clips) noexcept;
     template <typename Step>
     static void forEachFrame (const ChannelPass& pass, Step&& step) noexcept;
     template <typename Gain>
-    void routeOutput (int e, int receiver, const ChannelPass& pass, Gain gain) noexcept;
+    static void routeOutput (int e, int receiver, const ChannelPass& pass, Gain gain) noexcept;
     void finishBlock (const ChainBlock& block, const ChannelPlan& plan) noexcept;
 
     ChannelStates& states;
@@ -135,14 +152,6 @@ private:
     std::array<float*, MAX_CHANNELS> channelInputs {};
     std::vector<float> sidechainSamples;
 
-    // One channel's block between its passes: the frame's values of each sample (only
-    // the first while the frame rests), the slots' values, the route hand-over's gains,
-    // each effect's input (what earlier ones handed it, then its whole input), the
-    // output and chain fade gains of the effect running, and the wet sums of the output.
-    std::vector<FrameValues> frames;
-    std::vector<ModValues> modValues;
-    std::vector<float> movedGains;
-    std::array<std::vector<float>, numEffects> effectInputs;
-    std::vector<float> effectOuts, chainGains;
-    std::vector<float> wetLeft, wetRight;
+    // Each effect runs for every channel before the next one does.
+    std::array<ChannelBlock, MAX_CHANNELS> channelBlocks;
 };

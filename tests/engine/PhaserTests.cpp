@@ -1,4 +1,6 @@
 #include "engine/EngineFixture.h"
+#include "engine/Phaser.h"
+#include "engine/WahTremoloUnit.h"
 
 #include <array>
 
@@ -161,4 +163,139 @@ TEST_F (Phaser, HandOverIgnoresTheSignOfTheAmountWhileTheSweepRuns)
         outputs.push_back (runAll (sine (700.0f, 0.3f, 8192))[0]);
     }
     EXPECT_EQ (outputs[0], outputs[1]);
+}
+
+// Phaser channels driven directly, as the chain hands them a block.
+class PhaserChannels : public EffectUnit
+{
+protected:
+    // Channel c's states some way into a sound, so that none is zero.
+    static void warm (channelComprStateT& state, int c)
+    {
+        for (int k = 0; k < PhaserSettings::maxFilters; ++k)
+        {
+            state.allPass[k].stages[0].s1 = 0.01f * (float) ((c + 1) * (k + 1));
+            state.allPass[k].stages[0].s2 = -0.005f * (float) (c + k);
+            state.allPass[k].stages[1].s1 = 0.02f; // unused, cleared only by a restart
+        }
+        state.phaserFeedbackState = 0.1f * (float) c - 0.3f;
+    }
+};
+
+TEST_F (PhaserChannels, SideBySideGiveEachChannelsSamplesBits)
+{
+    // Channel counts that fill the registers partly and wholly, handing over or not,
+    // inverted or not, switched on or off. Channel 1 clips its feedback input and the
+    // cascade of channel 2 diverges and restarts from rest.
+    const struct { int channels; bool handsOver; float phase, poles; bool on; } cases[] {
+        { 1, false, 0, 6, true }, { 2, true, 1, 6, true }, { 3, false, 1, 4, true }, { 4, false, 0, 0, true },
+        { 5, true, 0, 6, false }, { 9, false, 0, 2, true }, { 16, true, 0, 6, true },
+    };
+    const std::vector<ModValues> m ((size_t) blockSize);
+
+    for (const auto& c : cases)
+    {
+        set (ParamIndex::Phaser_NrPoles, c.poles);
+        set (ParamIndex::Phaser_Phase, c.phase);
+        set (ParamIndex::Phaser_FeedbackAm, 90.0f);
+        set (ParamIndex::Phaser_Am, 70.0f);
+        const auto settings = PhaserSettings::fromSnapshot (p, fs, c.handsOver);
+
+        std::vector<channelComprStateT> states ((size_t) c.channels);
+        std::vector<PhaserChannel> channels;
+        std::vector<std::vector<float>> inputs, outputs;
+        for (int k = 0; k < c.channels; ++k)
+        {
+            auto& channelState = states[(size_t) k];
+            channelState.growBlockBuffers (blockSize);
+            warm (channelState, k);
+            auto& fade = channelState.onFade[phaserEffect];
+            fade.state = c.on ? fadeOn : fadeOff;
+            fade.position = c.on ? fade.length : 0;
+            if (k == 2)
+                channelState.allPass[0].stages[0].s1 = 3e38f;
+
+            auto& in = inputs.emplace_back ((size_t) blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                in[(size_t) i] = (k == 1 ? 1.5f : 0.6f) * std::sin (0.01f * (float) ((k + 1) * i));
+            outputs.emplace_back ((size_t) blockSize);
+
+            const EffectChannelSetup setup { mod, &wave, k, c.channels, 0.3f, in.data(), blockSize,
+                                             { noteVelocity, controllerValue } };
+            channels.push_back (PhaserUnit::setupChannel (channelState, p, settings, setup));
+            for (auto* ramp : { &channelState.phaserAmount, &channelState.phaserFeedback }) // as if arrived
+                ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+            channelState.phaserTrack.startBlock (channelState.phaserLfo, blockSize, LfoTrack::Use::all);
+            channelState.phaserQTrack.startBlock (channelState.phaserQLfo, blockSize, LfoTrack::Use::all);
+            PhaserUnit::startSamples (channelState, settings, channels.back(), mod, m.data(), blockSize);
+        }
+
+        auto perSample = states;
+        ClipCounts expectedClips;
+        std::vector<EffectChannelBlock> blocks;
+        for (int k = 0; k < c.channels; ++k)
+            blocks.push_back ({ &states[(size_t) k], inputs[(size_t) k].data(), outputs[(size_t) k].data(), false });
+        PhaserUnit::processChannels (blocks.data(), c.channels, blockSize, settings, mod, clips);
+
+        for (int k = 0; k < c.channels; ++k)
+        {
+            ASSERT_TRUE (blocks[(size_t) k].done) << c.channels << " channels, channel " << k;
+            auto& own = perSample[(size_t) k];
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float expected = PhaserUnit::process (own, settings, channels[(size_t) k], sampleAt (i),
+                                                            inputs[(size_t) k][(size_t) i], expectedClips);
+                ASSERT_EQ (outputs[(size_t) k][(size_t) i], expected)
+                    << c.channels << " channels, channel " << k << ", sample " << i;
+            }
+            const auto& laned = states[(size_t) k];
+            EXPECT_EQ (laned.phaserFeedbackState, own.phaserFeedbackState) << "channel " << k;
+            for (int f = 0; f < PhaserSettings::maxFilters; ++f)
+            {
+                EXPECT_EQ (laned.allPass[f].stages[0].s1, own.allPass[f].stages[0].s1) << "channel " << k;
+                EXPECT_EQ (laned.allPass[f].stages[0].s2, own.allPass[f].stages[0].s2) << "channel " << k;
+                EXPECT_EQ (laned.allPass[f].stages[1].s1, own.allPass[f].stages[1].s1) << "channel " << k;
+            }
+        }
+        if (c.channels > 2 && c.poles > 0)
+        {
+            EXPECT_EQ (perSample[2].allPass[0].stages[1].s1, 0.0f) << "channel 2 restarted";
+        }
+        EXPECT_EQ (clips.phaser, expectedClips.phaser) << c.channels << " channels";
+        EXPECT_GT (expectedClips.phaser, c.channels > 1 ? 0 : -1);
+        clips = {};
+    }
+}
+
+TEST_F (PhaserChannels, LeaveMovingOrModulatedBlocksToTheSamples)
+{
+    // The conditions under which the lanes would miss a per-sample change.
+    const float in[4] {};
+    float out[4] {};
+    state.growBlockBuffers (4);
+    const auto settings = PhaserSettings::fromSnapshot (p, fs, false);
+    const auto takesBlock = [&]
+    {
+        EffectChannelBlock block { &state, in, out, false };
+        PhaserUnit::processChannels (&block, 1, 4, settings, mod, clips);
+        return block.done;
+    };
+
+    switchOn (phaserEffect);
+    ASSERT_TRUE (takesBlock());
+
+    state.onFade[phaserEffect].state = fadeIn;
+    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
+    switchOn (phaserEffect);
+    state.phaserFeedback.reset (fs, 0.05);
+    state.phaserFeedback.setTargetValue (0.7f);
+    EXPECT_FALSE (takesBlock()) << "the feedback glides";
+    state.phaserFeedback.setCurrentAndTargetValue (0.7f);
+    state.phaserAmount.reset (fs, 0.05);
+    state.phaserAmount.setTargetValue (-0.7f);
+    EXPECT_FALSE (takesBlock()) << "the amount glides";
+    state.phaserAmount.setCurrentAndTargetValue (-0.7f);
+    ASSERT_TRUE (takesBlock());
+    mod.dest2 = ModDest::phaserFeedback;
+    EXPECT_FALSE (takesBlock()) << "a slot points at the feedback";
 }
