@@ -10,13 +10,13 @@ bench=${BENCH:-build/bench/quillfen_bench}
 block=$(echo "$filter" | sed -n 's/.*block:\([0-9]*\).*/\1/p')
 channels=$(echo "$filter" | sed -n 's/.*channels:\([0-9]*\).*/\1/p')
 out=$(mktemp)
-trap 'rm -f "$out" "$out.tree"' EXIT
+trap 'rm -f "$out"' EXIT
 
 valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='QuillfenAudioProcessor::processBlock*' \
     "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.05 >/dev/null 2>&1
-callgrind_annotate --threshold=100 --tree=calling "$out" >"$out.tree" 2>/dev/null
-
-total=$(grep 'PROGRAM TOTALS' "$out.tree" | awk '{ gsub(",", "", $1); print $1 }')
-# Called once per block; the Release build keeps it a call of its own.
-blocks=$(grep -E '> .*refreshParameterSnapshot.*x\)' "$out.tree" | grep -o '([0-9,]*x)' | head -n 1 | tr -d '(),x')
+total=$(callgrind_annotate "$out" 2>/dev/null | grep 'PROGRAM TOTALS' | awk '{ gsub(",", "", $1); print $1 }')
+# The blocks are the calls into processBlock, from the benchmark's uncounted code: in the
+# raw file, the calls= lines that follow a cfn= naming it (by its number after the first).
+id=$(grep -o '^c\?fn=([0-9]*) QuillfenAudioProcessor::processBlock(' "$out" | head -n 1 | grep -o '([0-9]*)')
+blocks=$(awk -v ref="cfn=$id" '/^cfn=/ { hit = index($0, ref) == 1; next } hit && /^calls=/ { sub("calls=", ""); s += $1; hit = 0 } END { print s }' "$out")
 echo "$filter: $(echo "$total / ($blocks * $block * $channels)" | bc) instructions per sample and channel"

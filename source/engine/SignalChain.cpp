@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -103,6 +104,20 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
 {
     float db = gainDb.value;
     float gain = std::pow (10.0f, db / 20.0f);
+    // Written without branches, as std::clamp and std::isfinite are for finite values.
+    const auto gained = [&gain] (float v)
+    {
+        const float limited = std::min (std::max (v * gain, -inputLimit), inputLimit);
+        return std::abs (v) <= std::numeric_limits<float>::max() ? limited : 0.0f;
+    };
+
+    // At rest, one loop the compiler vectorises.
+    if (gainDb.step == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = gained (x[i]);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -111,7 +126,7 @@ void applyInputGain (LinearRamp& gainDb, float* x, int numSamples) noexcept
             db = next;
             gain = std::pow (10.0f, db / 20.0f);
         }
-        x[i] = std::isfinite (x[i]) ? std::clamp (x[i] * gain, -inputLimit, inputLimit) : 0.0f;
+        x[i] = gained (x[i]);
     }
 }
 

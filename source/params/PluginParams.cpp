@@ -79,5 +79,5 @@ juce::AudioParameterFloat* PluginParams::floatParameter (int index) const noexce
 {
     if (index < 0 || index >= (int) parameterSlots.size())
         return nullptr;
-    return dynamic_cast<juce::AudioParameterFloat*> (parameterSlots[(size_t) index]);
+    return parameterSlots[(size_t) index];
 }

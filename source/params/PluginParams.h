@@ -37,6 +37,6 @@ protected:
     // The float parameter at an index, or nullptr for an index without a row.
     juce::AudioParameterFloat* floatParameter (int index) const noexcept;
 
-    std::vector<juce::AudioProcessorParameter*> parameterSlots;
+    std::vector<juce::AudioParameterFloat*> parameterSlots; // read every block: no casts
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
 };
