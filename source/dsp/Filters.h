@@ -225,14 +225,21 @@ public:
         glide.stepRamp();
         const auto& c = glide.section.c;
 
-        for (int i = 0; i < usedStages(); ++i)
-        {
-            const auto y = c.b0 * x + states[i];
-            states[i] = FilterSection::flush (c.b1 * x - c.a1 * y);
-            x = y;
-        }
+        // The usual four stages unrolled.
+        if (usedStages() == 4)
+            return stage (c, stage (c, stage (c, stage (c, x, states[0]), states[1]), states[2]), states[3]);
 
+        for (int i = 0; i < usedStages(); ++i)
+            x = stage (c, x, states[i]);
         return x;
+    }
+
+    // One first-order stage; the stages share their coefficients.
+    static float stage (const FilterCoefficients& c, float x, float& state) noexcept
+    {
+        const auto y = c.b0 * x + state;
+        state = FilterSection::flush (c.b1 * x - c.a1 * y);
+        return y;
     }
 
     // The usual four stages with their shared coefficients at rest, as a value that a
@@ -245,11 +252,7 @@ public:
         float process (float x) noexcept
         {
             for (auto& state : s)
-            {
-                const auto y = c.b0 * x + state;
-                state = FilterSection::flush (c.b1 * x - c.a1 * y);
-                x = y;
-            }
+                x = stage (c, x, state);
             return x;
         }
     };

@@ -242,6 +242,7 @@ WahChannel WahUnit::setupChannel (channelComprStateT& state, const ParameterSnap
     if (usesController (settings.source))
         channel.midiValue = settings.source == WahSource::lfoByVelocity ? &setup.midi.noteVelocity
                                                                         : &setup.midi.controllerValue;
+    channel.sweepModulated = isWahDestination (setup.mod.dest1) || isWahDestination (setup.mod.dest2);
     return channel;
 }
 
@@ -255,7 +256,8 @@ bool readsLevelWindow (const WahSettings& settings) noexcept
 float WahUnit::process (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
                         const EffectSample& sample, float xIn, ClipCounts&) noexcept
 {
-    const auto sweep = modulatedSweep (state, settings, channel, sample.mod, sample.m);
+    const auto sweep = channel.sweepModulated ? modulatedSweep (state, settings, channel, sample.mod, sample.m)
+                                              : WahSweep { settings.baseFrequency, settings.baseRange, settings.depth };
     const float l = state.wahTrack.next (state.wahLfo);
     if (channel.midiValue != nullptr)
     {

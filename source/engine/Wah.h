@@ -62,6 +62,7 @@ struct WahChannel
     int attack = 1;     // envelope attack in samples
     int release = 1;    // envelope release in samples
     const std::atomic<int>* midiValue = nullptr; // the MIDI value the source follows, if any
+    bool sweepModulated = false; // a slot moves the base frequency, depth or rate
 };
 
 // True when the wah's source reads the channel's level window at every sample.
