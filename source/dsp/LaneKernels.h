@@ -153,6 +153,15 @@ void cosOfScaledTurnsOn (float turns, const float* scales, float* out, int n) no
     mapLanes<Arch> (scales, out, n, [&t] (const auto& scale) { return cosOfTurns<Arch> (t * scale); });
 }
 
+template <class Arch>
+void sweepFactorsOn (float up, float down, const float* l, float* out, int n) noexcept
+{
+    using Batch = xsimd::batch<float, Arch>;
+    const Batch one (1.0f), rise (up), fall (down);
+    mapLanes<Arch> (l, out, n, [&] (const Batch& x)
+                    { return xsimd::select (x >= Batch (0.0f), one + rise * x, one / (one - fall * x)); });
+}
+
 // One register's worth of channels; the lanes past used run on silence and are dropped.
 template <class Arch>
 void splitBandGroup (BandSplit* group, int used, int numSamples) noexcept
@@ -387,6 +396,7 @@ void runPhasersOn (PhaserBlock* blocks, int count, int filters, bool handsOver, 
 #define QUILLFEN_LANES_FOR(Arch)                                                           \
     template void sinesOn<Arch> (const float*, float*, int) noexcept;                      \
     template void cosOfScaledTurnsOn<Arch> (float, const float*, float*, int) noexcept;    \
+    template void sweepFactorsOn<Arch> (float, float, const float*, float*, int) noexcept; \
     template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;                      \
     template void runPhasersOn<Arch> (PhaserBlock*, int, int, bool, int) noexcept;
 } // namespace lanes

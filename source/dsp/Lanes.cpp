@@ -38,6 +38,7 @@ struct Kernels
 {
     void (*sines) (const float*, float*, int) noexcept;
     void (*cosOfScaledTurns) (float, const float*, float*, int) noexcept;
+    void (*sweepFactors) (float, float, const float*, float*, int) noexcept;
     void (*splitBands) (BandSplit*, int, int) noexcept;
     void (*runPhasers) (PhaserBlock*, int, int, bool, int) noexcept;
 };
@@ -45,7 +46,8 @@ struct Kernels
 template <class Arch>
 constexpr Kernels kernelsFor() noexcept
 {
-    return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &splitBandsOn<Arch>, &runPhasersOn<Arch> };
+    return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &sweepFactorsOn<Arch>, &splitBandsOn<Arch>,
+             &runPhasersOn<Arch> };
 }
 
 Kernels bestKernels() noexcept
@@ -53,8 +55,8 @@ Kernels bestKernels() noexcept
 #if QUILLFEN_LANES_X86
     return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
 #else
-    return { &scalarSines, &scalarCosOfScaledTurns, &splitBandsOn<xsimd::default_arch>,
-             &runPhasersOn<xsimd::default_arch> };
+    return { &scalarSines, &scalarCosOfScaledTurns, &sweepFactorsOn<xsimd::default_arch>,
+             &splitBandsOn<xsimd::default_arch>, &runPhasersOn<xsimd::default_arch> };
 #endif
 }
 
@@ -89,6 +91,11 @@ void sines (const float* in, float* out, int n) noexcept
 void cosOfScaledTurns (float turns, const float* scales, float* out, int n) noexcept
 {
     kernels.cosOfScaledTurns (turns, scales, out, n);
+}
+
+void sweepFactors (float up, float down, const float* l, float* out, int n) noexcept
+{
+    kernels.sweepFactors (up, down, l, out, n);
 }
 
 void splitBands (BandSplit* splits, int count, int numSamples) noexcept

@@ -20,6 +20,10 @@ void sines (const float* in, float* out, int n) noexcept;
 // x86-64; elsewhere through std::cos.
 void cosOfScaledTurns (float turns, const float* scales, float* out, int n) noexcept;
 
+// Bipolar sweep factors of values l in -1..+1: 1 + up·l where l >= 0, 1 / (1 - down·l)
+// below; l and out may be the same array.
+void sweepFactors (float up, float down, const float* l, float* out, int n) noexcept;
+
 // Filters of several channels run at once, one channel in each lane.
 
 // The most channels one call takes.
@@ -74,6 +78,8 @@ template <class Arch>
 void sinesOn (const float* in, float* out, int n) noexcept;
 template <class Arch>
 void cosOfScaledTurnsOn (float turns, const float* scales, float* out, int n) noexcept;
+template <class Arch>
+void sweepFactorsOn (float up, float down, const float* l, float* out, int n) noexcept;
 template <class Arch>
 void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept;
 template <class Arch>

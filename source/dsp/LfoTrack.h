@@ -103,6 +103,16 @@ public:
 
     float next (LFO& lfo) noexcept { return index < count ? values[(size_t) index++] : lfo.getNextOutSample(); }
 
+    // The next n values into out, as n calls of next would give them.
+    void takeInto (LFO& lfo, float* out, int n) noexcept
+    {
+        const int rendered = n < count - index ? n : count - index;
+        std::copy_n (values.begin() + index, rendered, out);
+        index += rendered;
+        for (int i = rendered; i < n; ++i)
+            out[i] = lfo.getNextOutSample();
+    }
+
 private:
     // The rendered phases become the values: sines, or for lastOnly the last sine after zeros.
     void sinesOfPhases (bool lastOnly) noexcept

@@ -18,15 +18,18 @@ constexpr float baseFrequencies[][PhaserSettings::maxFilters] {
 };
 constexpr int numRanges = (int) std::size (baseFrequencies);
 
-// How far the sweep value L in -1..+1 moves the filters from their base frequencies.
-float sweepFactor (int mode, float l) noexcept
+// How far the sweep values L in -1..+1 move the filters from their base frequencies, in place.
+void sweepFactors (int mode, float* l, int n) noexcept
 {
     switch (mode)
     {
-        case 1: return 1.0f + 0.9f * l;
-        case 2: return l >= 0.0f ? 1.0f + 0.9f * l : 1.0f / (1.0f - 0.9f * l);
-        case 3: return l >= 0.0f ? 1.0f + 3.0f * l : 1.0f / (1.0f - 3.0f * l);
-        default: return l >= 0.0f ? 1.0f + 3.0f * l : 1.0f / (1.0f - 0.9f * l);
+        case 1:
+            for (int i = 0; i < n; ++i)
+                l[i] = 1.0f + 0.9f * l[i];
+            return;
+        case 2: lanes::sweepFactors (0.9f, 0.9f, l, l, n); return;
+        case 3: lanes::sweepFactors (3.0f, 3.0f, l, l, n); return;
+        default: lanes::sweepFactors (3.0f, 0.9f, l, l, n); return;
     }
 }
 } // namespace
@@ -75,18 +78,31 @@ void PhaserUnit::startSamples (channelComprStateT& state, const PhaserSettings& 
     // The filters are retuned every sample, without a glide, so the sweep follows the LFO.
     float* const rho = state.phaserRho.data();
     float* const factors = state.phaserB1[0].data(); // until the first filter's b1 takes its place
-    for (int i = 0; i < numSamples; ++i)
+
+    // The LFOs' values first: the sweep's become the factors, the resonance's the radius.
+    if (mod.targets (ModDest::phaserRate))
     {
-        if (mod.targets (ModDest::phaserRate))
+        for (int i = 0; i < numSamples; ++i)
+        {
             state.phaserLfo.setFrequency (channel.sweepRate * winningRateFactor (mod, m[i], ModDest::phaserRate),
                                           settings.sampleRate);
-
-        const float l = state.phaserTrack.next (state.phaserLfo);
-        const float q = state.phaserQTrack.next (state.phaserQLfo);
-        const float radiusControl = settings.resonanceRuns ? (settings.resonanceDepth * q + 1.0f) * 0.5f : 0.7f;
-        rho[i] = (float) (0.8 + 0.19 * (double) radiusControl);
-        factors[i] = sweepFactor (settings.mode, l);
+            factors[i] = state.phaserTrack.next (state.phaserLfo);
+        }
     }
+    else
+    {
+        state.phaserTrack.takeInto (state.phaserLfo, factors, numSamples);
+    }
+    state.phaserQTrack.takeInto (state.phaserQLfo, rho, numSamples);
+
+    const bool resonanceRuns = settings.resonanceRuns;
+    const float resonanceDepth = settings.resonanceDepth;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float radiusControl = resonanceRuns ? (resonanceDepth * rho[i] + 1.0f) * 0.5f : 0.7f;
+        rho[i] = (float) (0.8 + 0.19 * (double) radiusControl);
+    }
+    sweepFactors (settings.mode, factors, numSamples);
 
     // The first filter last, as its b1 overwrites the factors.
     for (int k = settings.filters - 1; k >= 0; --k)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -109,6 +110,31 @@ void expectScalarSinesOn()
     }
 }
 
+// The sweep factors of every block length around a register's, zeros of both signs
+// included, are the scalar formula's.
+template <class Arch>
+void expectScalarSweepFactorsOn()
+{
+    std::vector<float> ls { -0.0f, 0.0f, -1.0f, 1.0f };
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (int i = 0; i < 1000; ++i)
+        ls.push_back (value (random));
+
+    for (const auto [up, down] : { std::pair { 0.9f, 0.9f }, { 3.0f, 3.0f }, { 3.0f, 0.9f } })
+        for (const int n : { 1, 3, 4, 7, 8, 9, 17, (int) ls.size() })
+        {
+            std::vector<float> factors ((size_t) n);
+            lanes::sweepFactorsOn<Arch> (up, down, ls.data(), factors.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = ls[(size_t) i];
+                ASSERT_EQ (factors[(size_t) i], l >= 0.0f ? 1.0f + up * l : 1.0f / (1.0f - down * l))
+                    << Arch::name() << ", factor of " << l;
+            }
+        }
+}
+
 #if defined(__x86_64__) || defined(_M_X64)
 // The phaser's cosines of every block length around a register's, with the quadrant
 // edges, are those of SSE2.
@@ -140,13 +166,16 @@ TEST (Lanes, GiveTheScalarBitsOnEachInstructionSet)
 {
 #if defined(__x86_64__) || defined(_M_X64)
     expectScalarSinesOn<xsimd::sse2>();
+    expectScalarSweepFactorsOn<xsimd::sse2>();
     expectScalarBandSplitOn<xsimd::sse2>();
     if (! lanes::runsAvx2())
         GTEST_SKIP() << "no AVX2 on this CPU: only SSE2 was compared";
     expectScalarSinesOn<xsimd::avx2>();
     expectCosinesOfSse2OnAvx2();
+    expectScalarSweepFactorsOn<xsimd::avx2>();
     expectScalarBandSplitOn<xsimd::avx2>();
 #else
+    expectScalarSweepFactorsOn<xsimd::default_arch>();
     expectScalarBandSplitOn<xsimd::default_arch>();
 #endif
 }
