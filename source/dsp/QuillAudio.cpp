@@ -59,6 +59,48 @@ void Delayline::delay_line_in (float x) noexcept
     }
 }
 
+bool Delayline::processSteady (const float* in, float* out, int n) noexcept
+{
+    // Full: each write drops the oldest sample, so the size and the read offset stay.
+    const int t = (int) current_delay;
+    const int size = buffer.size();
+    if (input_gain.step != 0.0f || feedback.step != 0.0f || saturation.step != 0.0f || depth.step != 0.0f
+        || delay_step != 0.0f || size + 1 <= t)
+        return false;
+
+    // The values the per-sample steps would take at every sample.
+    const float gain = input_gain.value;
+    const float fb = feedback.value;
+    const float d = depth.value;
+    const bool lowpassOn = lp_freq < lowpassOffFrequency && lowpass.section.active;
+    const bool highpassOn = hp_freq > highpassOffFrequency && highpass.section.active;
+    const bool saturating = saturation.value > 0.0f;
+    const bool swept = depth.target > 0.0f;
+    read_offset = size - t;
+
+    // Swept, out holds the LFO's values until each sample's delayed value replaces it.
+    if (swept)
+        lfoTrack.takeInto (lfo, out, n);
+
+    float last = last_out;
+    for (int i = 0; i < n; ++i)
+    {
+        auto v = juce::jlimit (-clip_level, clip_level, in[i] * gain + last * fb);
+        if (lowpassOn)
+            v = lowpass.process (v);
+        if (highpassOn)
+            v = highpass.process (v);
+        if (saturating && std::abs (v) > saturationGate)
+            v = saturate (v);
+        buffer.pushDroppingOldest (v);
+
+        last = swept ? readInterpolated (d * current_delay * (out[i] + 1.0f) / 2.0f) : sampleAt (read_offset);
+        out[i] = last;
+    }
+    last_out = last;
+    return true;
+}
+
 float Delayline::saturate (float v) noexcept
 {
     const auto s = saturation.tick();

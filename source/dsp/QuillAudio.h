@@ -32,6 +32,11 @@ public:
     // Delayed sample at the position swept by `lfo` (unswept while the depth target is 0).
     float delay_line_out() noexcept;
 
+    // n samples of delay_line_in then delay_line_out, the delayed samples into out, for a
+    // block in which the input gain, feedback, saturation, depth and delay rest and the
+    // line is full; false, with nothing done, for any other block.
+    bool processSteady (const float* in, float* out, int n) noexcept;
+
     // Delayed sample at a position swept by m in -1..+1 over a tenth of the delay.
     float delay_line_out_mod (float m) noexcept;
 

@@ -56,6 +56,15 @@ void followChorusDestinations (Delayline& delay, const ChorusSettings& settings,
     if (mod.targets (ModDest::chorusDepth))
         retarget (delay.depth, settings.depth * scaledFactor (mod, m, ModDest::chorusDepth, 1.01f));
 }
+// The contribution for input `in` and delayed sample w at the switch fade's gain g.
+float mix (const ChorusSettings& settings, float in, float w, float g, float amount) noexcept
+{
+    // The gain's division depends on no sample, so it stays off the signal's path.
+    if (settings.handsOver)
+        return (1.0f - g) * in + (amount * w + in) * (g * makeupGain / (amount + 1.0f));
+
+    return amount * ((1.0f - g) * in + g * makeupGain * (w + in) * 0.5f);
+}
 } // namespace
 
 ChorusSettings ChorusSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate, bool handsOver) noexcept
@@ -124,11 +133,21 @@ float ChorusUnit::process (channelComprStateT& state, const ChorusSettings& sett
     if (state.onFade[chorusEffect].state == fadeOff)
         return settings.handsOver ? in : amount * in;
 
-    const float w = clipAndCount (delay.delay_line_out(), clips.chorus);
+    return mix (settings, in, clipAndCount (delay.delay_line_out(), clips.chorus), g, amount);
+}
 
-    // The gain's division depends on no sample, so it stays off the signal's path.
-    if (settings.handsOver)
-        return (1.0f - g) * in + (amount * w + in) * (g * makeupGain / (amount + 1.0f));
+bool ChorusUnit::processBlock (channelComprStateT& state, const ChorusSettings& settings, const ChorusChannel&,
+                               const ModulationSettings& mod, const float* in, float* out, int numSamples,
+                               ClipCounts& clips) noexcept
+{
+    // The line's own conditions last: it runs the block when it can.
+    if (state.chainFade[chorusEffect].state != fadeOn || state.onFade[chorusEffect].state != fadeOn
+        || state.chorusAmount.isSmoothing() || isChorusSampleDestination (mod.dest1)
+        || isChorusSampleDestination (mod.dest2) || ! state.chorusDelay.processSteady (in, out, numSamples))
+        return false;
 
-    return amount * ((1.0f - g) * in + g * makeupGain * (w + in) * 0.5f);
+    const float amount = state.chorusAmount.getCurrentValue();
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = mix (settings, in[i], clipAndCount (out[i], clips.chorus), 1.0f, amount);
+    return true;
 }

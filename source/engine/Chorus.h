@@ -40,6 +40,12 @@ struct ChorusUnit : EffectUnitDefaults
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
+    // The whole block at once while it stays chained and switched on, its amount and its
+    // line rest and no slot follows it per sample: the same values as process gives.
+    static bool processBlock (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                              const ModulationSettings& mod, const float* in, float* out, int numSamples,
+                              ClipCounts& clips) noexcept;
+
     // Per sample: the chorus's hand-over or main-output contribution for input `in`;
     // clipped delay outputs are counted.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

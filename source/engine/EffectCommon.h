@@ -82,7 +82,7 @@ struct EffectUnitDefaults
     }
 
     // Per block, in place of process at every sample where the block allows it: writes
-    // the block's output and returns true, or returns false and writes nothing.
+    // the block's output and returns true, or returns false and changes nothing.
     template <typename... Any>
     static bool processBlock (Any&&...) noexcept
     {

@@ -651,7 +651,7 @@ void SignalChain::runEffect (const BlockSettings& b, const ChannelRun* runs, con
         const ModValues* const m = buffers.modValues.data();
         float* const out = buffers.effectOuts.data();
         float* const gains = buffers.chainGains.data();
-        if (blocks[(size_t) f].done || Unit::processBlock (s, settings, channel, mod, in, out, n))
+        if (blocks[(size_t) f].done || Unit::processBlock (s, settings, channel, mod, in, out, n, clips))
         {
             for (int i = 0; i < n; ++i)
                 gains[i] = tickFade (s.chainFade[e]);

@@ -167,7 +167,7 @@ float TremoloUnit::process (channelComprStateT& state, const TremoloSettings& se
 
 bool TremoloUnit::processBlock (channelComprStateT& state, const TremoloSettings& settings,
                                 const TremoloChannel& channel, const ModulationSettings& mod, const float* in,
-                                float* out, int numSamples) noexcept
+                                float* out, int numSamples, ClipCounts&) noexcept
 {
     const auto& fade = state.onFade[tremoloEffect];
     const bool fadeRests = fade.state == fadeOn || fade.state == fadeOff;

@@ -64,7 +64,8 @@ struct TremoloUnit : EffectUnitDefaults
     // The whole block at once while the switch fade and the ramps rest and no slot
     // points at the tremolo's rate or depth: the same values as process gives.
     static bool processBlock (channelComprStateT& state, const Settings& settings, const Channel& channel,
-                              const ModulationSettings& mod, const float* in, float* out, int numSamples) noexcept;
+                              const ModulationSettings& mod, const float* in, float* out, int numSamples,
+                              ClipCounts& clips) noexcept;
 
     // Per sample: the tremolo's main-output contribution for input tin.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

@@ -1,4 +1,9 @@
+#include "engine/Chorus.h"
 #include "engine/EngineFixture.h"
+#include "engine/WahTremoloUnit.h"
+
+#include <cmath>
+#include <functional>
 
 // The chorus alone on one input and one output.
 class Chorus : public EngineFixture
@@ -88,4 +93,114 @@ TEST_F (Chorus, InASerialChainItHandsOnTheInputWithMakeupAtAmountZeroAndPlainWhe
     const float phase = channel (0).chorusDelay.lfo.getPhase();
     runAll (constant (0.1f, 512));
     EXPECT_EQ (channel (0).chorusDelay.lfo.getPhase(), phase);
+}
+
+// The chorus's steps driven directly, on one channel state.
+class ChorusUnitBlock : public EffectUnit
+{
+protected:
+    ChorusSettings settings;
+    ChorusChannel channel;
+
+    static float input (int i) { return 0.6f * std::sin (0.013f * (float) i) + 0.3f * std::sin (0.21f * (float) i); }
+
+    // Chained and switched on, the chorus runs sample by sample until its glides arrive.
+    void settle (bool handsOver)
+    {
+        for (auto* fade : { &state.chainFade[chorusEffect], &state.onFade[chorusEffect] })
+        {
+            fade->state = fadeOn;
+            fade->position = fade->length;
+        }
+        settings = ChorusSettings::fromSnapshot (p, fs, handsOver);
+        run (input, 16384,
+             [&] (const float* gained, int n) { channel = ChorusUnit::setupChannel (state, p, settings, channelSetup (gained, n)); },
+             [&] (int, float x, int i) { ChorusUnit::process (state, settings, channel, sampleAt (i), x, clips); });
+    }
+};
+
+TEST_F (ChorusUnitBlock, AtRestGivesTheSamplesBits)
+{
+    // Swept or not, with feedback, saturation and both filters or none, handing over or
+    // not: the block gives process's values bit for bit and leaves the line as process does.
+    const struct { float depth, feedback, saturation, lowpass, highpass; bool handsOver; } cases[] {
+        { 50, 60, 30, 5000, 200, false }, { 50, 60, 30, 5000, 200, true }, { 0, 40, 0, 20000, 50, false },
+        { 80, 0, 0, 20000, 50, true },    { 20, 95, 100, 800, 2000, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        set (ParamIndex::Chorus_Time, 12.0f);
+        set (ParamIndex::Chorus_Depth, c.depth);
+        set (ParamIndex::Chorus_FeedbackAm, c.feedback);
+        set (ParamIndex::Chorus_Sat, c.saturation);
+        set (ParamIndex::Chorus_LP, c.lowpass);
+        set (ParamIndex::Chorus_HP, c.highpass);
+        set (ParamIndex::Chorus_Am, 80.0f);
+        settle (c.handsOver);
+        clips = {};
+
+        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            in[(size_t) i] = 1.5f * input (16384 + i); // loud enough that the line's input clips
+        channel = ChorusUnit::setupChannel (state, p, settings, channelSetup (in.data(), blockSize));
+        state.chorusDelay.lfoTrack.startBlock (state.chorusDelay.lfo, blockSize, LfoTrack::Use::all);
+
+        auto perSample = state;
+        ClipCounts expectedClips;
+        for (int i = 0; i < blockSize; ++i)
+            expected[(size_t) i] = ChorusUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i],
+                                                        expectedClips);
+        ASSERT_TRUE (ChorusUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
+
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "depth " << c.depth << " at " << i;
+        EXPECT_EQ (clips.chorus, expectedClips.chorus);
+        const auto& line = state.chorusDelay;
+        const auto& own = perSample.chorusDelay;
+        EXPECT_EQ (line.getLastOut(), own.getLastOut());
+        EXPECT_EQ (line.getBufferLength(), own.getBufferLength());
+        EXPECT_EQ (line.highpass.section.s1, own.highpass.section.s1);
+        auto& track = state.chorusDelay.lfoTrack;
+        auto& ownTrack = perSample.chorusDelay.lfoTrack;
+        EXPECT_EQ (track.next (state.chorusDelay.lfo), ownTrack.next (perSample.chorusDelay.lfo));
+        clips = {};
+    }
+}
+
+TEST_F (ChorusUnitBlock, LeavesMovingOrModulatedBlocksToTheSamples)
+{
+    // The conditions under which the block would miss a per-sample change; refused, it
+    // leaves the line as it was.
+    set (ParamIndex::Chorus_FeedbackAm, 50.0f);
+    settle (false);
+    std::vector<float> in (blockSize, 0.1f), out (blockSize);
+    const auto takesBlock = [&]
+    {
+        const float lastOut = state.chorusDelay.getLastOut();
+        const bool taken = ChorusUnit::processBlock (state, settings, channel, mod, in.data(), out.data(), blockSize, clips);
+        if (! taken)
+        {
+            EXPECT_EQ (state.chorusDelay.getLastOut(), lastOut);
+        }
+        return taken;
+    };
+    const auto copy = state;
+    ASSERT_TRUE (takesBlock());
+
+    const auto refused = [&] (const char* why, const std::function<void()>& change)
+    {
+        state = copy;
+        mod = {};
+        change();
+        EXPECT_FALSE (takesBlock()) << why;
+    };
+    refused ("the chain fade moves", [&] { state.chainFade[chorusEffect].state = fadeOut; });
+    refused ("switched off", [&] { state.onFade[chorusEffect].state = fadeOff; });
+    refused ("the amount glides", [&] { state.chorusAmount.reset (fs, 0.05); state.chorusAmount.setTargetValue (0.2f); });
+    refused ("a slot follows the feedback", [&] { mod.dest1 = ModDest::chorusFeedback; });
+    refused ("the feedback glides", [&] { state.chorusDelay.feedback.setTarget (0.1f); });
+    refused ("the delay glides", [&] { state.chorusDelay.setDelayTime_ms (30.0f, fs); });
+    refused ("the line fills", [&] { state.chorusDelay = Delayline(); state.chorusDelay.setDelayTime_ms (1.5f * 1000.0f / fs, fs); });
 }

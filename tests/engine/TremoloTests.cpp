@@ -194,7 +194,7 @@ TEST_F (Tremolo, BlockAtRestGivesTheSamplesBits)
         auto perSample = state;
         for (int i = 0; i < blockSize; ++i)
             expected[(size_t) i] = TremoloUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], clips);
-        ASSERT_TRUE (TremoloUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize));
+        ASSERT_TRUE (TremoloUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
 
         for (int i = 0; i < blockSize; ++i)
             ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "mode " << c.mode << " at " << i;
@@ -207,9 +207,9 @@ TEST_F (Tremolo, BlockPathLeavesMovingOrModulatedBlocksToTheSamples)
 {
     // The conditions under which the block path would miss a per-sample change.
     const float in[4] {};
-    float out[4] {};
-    const auto settings = TremoloSettings::fromSnapshot (p, fs);
-    const auto takesBlock = [&] { return TremoloUnit::processBlock (state, settings, {}, mod, in, out, 4); };
+    float blockOut[4] {};
+    const auto blockSettings = TremoloSettings::fromSnapshot (p, fs);
+    const auto takesBlock = [&] { return TremoloUnit::processBlock (state, blockSettings, {}, mod, in, blockOut, 4, clips); };
 
     switchOn (tremoloEffect);
     state.tremDepth.step = state.tremAmount.step = 0.0f;
