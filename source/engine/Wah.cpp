@@ -193,6 +193,33 @@ float driveFactor (channelComprStateT& state, const WahSettings& settings, const
 
     return 1.0f;
 }
+
+// The filter tuned to f for one sample; its output is kept for the ladder's feedback.
+float filtered (channelComprStateT& state, const WahSettings& settings, float f, float xIn) noexcept
+{
+    float y;
+    if (settings.filter == WahSettings::ladder)
+    {
+        state.wahLadder.setCutoff (f);
+        y = state.wahLadder.process (std::clamp (xIn - settings.ladderFeedback * state.wahLadderOut, -1.0f, 1.0f));
+    }
+    else
+    {
+        state.wahFilter.setCutOff (settings.filter == WahSettings::highPass ? highPassType : bandPassType, f,
+                                   settings.q);
+        y = state.wahFilter.process (std::clamp (xIn, -1.0f, 1.0f));
+    }
+    state.wahLadderOut = y;
+    return y;
+}
+
+// Handed on, the amount cross-fades to the filtered signal; to the output it is a level.
+float mix (const WahSettings& settings, float xIn, float y, float am, float g) noexcept
+{
+    if (settings.handsOver)
+        return (1.0f - am * g) * xIn + am * g * wahMakeupGain * y;
+    return am * ((1.0f - g) * xIn + g * wahMakeupGain * y);
+}
 } // namespace
 
 WahSettings WahSettings::fromSnapshot (const ParameterSnapshot& p, float sampleRate, float sidechainLevelDb,
@@ -267,26 +294,29 @@ float WahUnit::process (channelComprStateT& state, const WahSettings& settings, 
     }
 
     const float f = driveFactor (state, settings, channel, sweep, l, sample.sidechainEnvelope) * sweep.baseFrequency;
+    const float y = filtered (state, settings, f, xIn);
+    return mix (settings, xIn, y, state.wahAmount.value, tickFade (state.onFade[wahEffect]));
+}
 
-    float y;
-    if (settings.filter == WahSettings::ladder)
-    {
-        state.wahLadder.setCutoff (f);
-        y = state.wahLadder.process (std::clamp (xIn - settings.ladderFeedback * state.wahLadderOut, -1.0f, 1.0f));
-    }
-    else
-    {
-        state.wahFilter.setCutOff (settings.filter == WahSettings::highPass ? highPassType : bandPassType, f,
-                                   settings.q);
-        y = state.wahFilter.process (std::clamp (xIn, -1.0f, 1.0f));
-    }
-    state.wahLadderOut = y;
+bool WahUnit::processBlock (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
+                            const ModulationSettings&, const float* in, float* out, int numSamples,
+                            ClipCounts&) noexcept
+{
+    const auto& fade = state.onFade[wahEffect];
+    if (settings.source != WahSource::lfo || channel.sweepModulated || (fade.state != fadeOn && fade.state != fadeOff)
+        || state.wahAmount.step != 0.0f || state.wahLfoDepth.step != 0.0f)
+        return false;
 
+    // The values process takes at every sample: the unmodulated sweep, the amount and
+    // the switch fade's gain; out holds the LFO's values until the outputs replace them.
+    const WahSweep sweep { settings.baseFrequency, settings.baseRange, settings.depth };
     const float am = state.wahAmount.value;
-    const float g = tickFade (state.onFade[wahEffect]);
-
-    // Handed on, the amount cross-fades to the filtered signal; to the output it is a level.
-    if (settings.handsOver)
-        return (1.0f - am * g) * xIn + am * g * wahMakeupGain * y;
-    return am * ((1.0f - g) * xIn + g * wahMakeupGain * y);
+    const float g = fade.state == fadeOn ? 1.0f : 0.0f;
+    state.wahTrack.takeInto (state.wahLfo, out, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float f = driveFactor (state, settings, channel, sweep, out[i], 0.0f) * sweep.baseFrequency;
+        out[i] = mix (settings, in[i], filtered (state, settings, f, in[i]), am, g);
+    }
+    return true;
 }

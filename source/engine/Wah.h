@@ -86,6 +86,12 @@ struct WahUnit : EffectUnitDefaults
     static Channel setupChannel (channelComprStateT& state, const ParameterSnapshot& p, const Settings& settings,
                                  const EffectChannelSetup& setup) noexcept;
 
+    // The whole block at once for the plain LFO source while the switch fade and the
+    // ramps rest and no slot moves the sweep: the same values as process gives.
+    static bool processBlock (channelComprStateT& state, const Settings& settings, const Channel& channel,
+                              const ModulationSettings& mod, const float* in, float* out, int numSamples,
+                              ClipCounts& clips) noexcept;
+
     // Per sample: the wah's hand-over or main-output contribution for input xIn. A MIDI
     // value that changed since the last sample starts the controller glide toward it.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

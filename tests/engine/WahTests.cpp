@@ -283,3 +283,81 @@ TEST_F (WahInChain, EverySourceStaysFiniteWithASidechain)
             EXPECT_GT (*std::max_element (out.begin(), out.end()), 0.01f) << "source " << source << " mode " << mode;
         }
 }
+
+TEST_F (Wah, BlockGivesTheSamplesBits)
+{
+    // Each filter, up or down, handing over or not, switched on or off, on the plain LFO
+    // source: the block gives process's values bit for bit and leaves the filters and
+    // the LFO where process leaves them.
+    const struct { float mode, upDown; bool handsOver, on; } cases[] {
+        { 0, 0, false, true }, { 0, 1, true, true }, { 1, 0, false, true }, { 2, 1, true, true }, { 0, 0, false, false },
+    };
+    const auto input = [] (int i) { return 0.7f * std::sin (0.02f * (float) i) + 0.4f * std::sin (0.3f * (float) i); };
+
+    for (const auto& c : cases)
+    {
+        state = {};
+        set (ParamIndex::Wah_Mode, c.mode);
+        set (ParamIndex::Wah_UpDown, c.upDown);
+        set (ParamIndex::Wah_Reson, 7.0f);
+        auto& fade = state.onFade[wahEffect];
+        fade.state = c.on ? fadeOn : fadeOff;
+        fade.position = c.on ? fade.length : 0;
+        runWah (input, 8192, c.handsOver); // until the ramps arrive
+
+        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            in[(size_t) i] = input (8192 + i);
+        const auto channel = WahUnit::setupChannel (state, p, settings, channelSetup (in.data(), blockSize));
+        state.wahTrack.startBlock (state.wahLfo, blockSize, LfoTrack::Use::all);
+
+        auto perSample = state;
+        for (int i = 0; i < blockSize; ++i)
+            expected[(size_t) i] = WahUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], clips);
+        ASSERT_TRUE (WahUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
+
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "mode " << c.mode << " at " << i;
+        EXPECT_EQ (state.wahLadderOut, perSample.wahLadderOut);
+        EXPECT_EQ (state.wahLadder.lastCutoff, perSample.wahLadder.lastCutoff);
+        EXPECT_EQ (state.wahTrack.next (state.wahLfo), perSample.wahTrack.next (perSample.wahLfo));
+    }
+}
+
+TEST_F (Wah, BlockLeavesMovingModulatedOrFollowingSourcesToTheSamples)
+{
+    // The conditions under which the block would miss a per-sample change or input.
+    settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+    state.wahAmount.step = state.wahLfoDepth.step = 0.0f;
+    state.onFade[wahEffect].state = fadeOn;
+    const float in[4] {};
+    float blockOut[4] {};
+    const auto takesBlock = [&]
+    {
+        const auto channel = WahUnit::setupChannel (state, p, settings, channelSetup (in, 4));
+        return WahUnit::processBlock (state, settings, channel, mod, in, blockOut, 4, clips);
+    };
+    ASSERT_TRUE (takesBlock());
+
+    state.onFade[wahEffect].state = fadeIn;
+    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
+    state.onFade[wahEffect].state = fadeOn;
+    state.wahAmount.step = 0.001f;
+    EXPECT_FALSE (takesBlock()) << "the amount glides";
+    state.wahAmount.step = 0.0f;
+    state.wahLfoDepth.step = 0.001f;
+    EXPECT_FALSE (takesBlock()) << "the LFO depth glides";
+    state.wahLfoDepth.step = 0.0f;
+    for (const int dest : { ModDest::wahFrequency, ModDest::wahDepth, ModDest::wahRate })
+    {
+        mod.dest2 = dest;
+        EXPECT_FALSE (takesBlock()) << "a slot points at " << dest;
+    }
+    mod = {};
+    for (const float source : { 1.0f, 3.0f, 5.0f, 6.0f, 7.0f, 10.0f })
+    {
+        set (ParamIndex::Wah_Src, source);
+        settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+        EXPECT_FALSE (takesBlock()) << "source " << source;
+    }
+}
