@@ -92,7 +92,8 @@ void QuillfenAudioProcessor::prepareToPlay (double rate, int samples)
 
     for (int k = 0; k < numInChannels; ++k)
         workBuffers[(size_t) k].resize ((size_t) blockSize, 0.0f);
-    signalChain.prepare (sampleRate, blockSize);
+    // Every processed channel has an output of its own.
+    signalChain.prepare (sampleRate, blockSize, numOutChannels);
 
     Diagnostics::printAndNotice ("\nQuillfen prepareToPlay  In chan %d  Out chan %d  total In %d\n",
                                  numInChannels, numOutChannels, totalInChannels);

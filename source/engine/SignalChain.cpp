@@ -247,14 +247,14 @@ SignalChain::SignalChain (ChannelStates& statesToUse, WorkBuffers& buffersToUse,
 {
 }
 
-void SignalChain::prepare (float sampleRate, int maxBlockSize)
+void SignalChain::prepare (float sampleRate, int maxBlockSize, int numChannels)
 {
     for (auto& buffer : workBuffers)
         buffer.reserve ((size_t) maxBlockSize);
     for (auto& input : gainedInputs)
         ensureSize (input, maxBlockSize);
     ensureSize (sidechainSamples, maxBlockSize);
-    growChannelPasses (maxBlockSize);
+    growChannelPasses (maxBlockSize, numChannels);
 
     for (int k = 0; k < MAX_CHANNELS; ++k)
         states[(size_t) k].prepare (sampleRate, maxBlockSize);
@@ -365,15 +365,16 @@ void SignalChain::growWorkBuffers (const ChainBlock& block, const ChannelPlan& p
 
     if (plan.sumsStereo)
         ensureSize (workBuffers[MAX_CHANNELS], block.numSamples);
-    growChannelPasses (block.numSamples);
+    growChannelPasses (block.numSamples, plan.count);
     for (int f = 0; f < plan.count; ++f)
         states[(size_t) f].growBlockBuffers (block.numSamples);
 }
 
-void SignalChain::growChannelPasses (int numSamples)
+// Only the channels that run: the buffers of a long block are large.
+void SignalChain::growChannelPasses (int numSamples, int numChannels)
 {
-    for (auto& buffers : channelBlocks)
-        buffers.grow (numSamples);
+    for (int f = 0; f < std::min (numChannels, MAX_CHANNELS); ++f)
+        channelBlocks[(size_t) f].grow (numSamples);
 }
 
 void SignalChain::ChannelBlock::grow (int numSamples)

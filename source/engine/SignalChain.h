@@ -49,9 +49,10 @@ public:
     SignalChain (ChannelStates& states, WorkBuffers& workBuffers, SidechainDetector& sidechainDetector,
                  const std::map<int, int>& nextLfoType, const std::map<int, int>& prevLfoType);
 
-    // Sizes every buffer and delay the chain uses for sampleRate and blocks of up to
-    // maxBlockSize samples. Allocates: call off the audio thread.
-    void prepare (float sampleRate, int maxBlockSize);
+    // Sizes every buffer and delay the chain uses for sampleRate, blocks of up to
+    // maxBlockSize samples and up to numChannels processed channels. Allocates: call off
+    // the audio thread.
+    void prepare (float sampleRate, int maxBlockSize, int numChannels);
 
     // Processes the block in place. Allocates only for a block longer than any prepared.
     ClipCounts process (const ParameterSnapshot& p, const ChainBlock& block);
@@ -119,7 +120,7 @@ private:
     void realignStereoDeltas (const ParameterSnapshot& p, int numInputs) noexcept;
     static ChannelPlan planChannels (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
     void growWorkBuffers (const ChainBlock& block, const ChannelPlan& plan);
-    void growChannelPasses (int numSamples);
+    void growChannelPasses (int numSamples, int numChannels);
     void requestSwitches (const ParameterSnapshot& p, int numChannels) noexcept;
     Routing routeFromChannelZero (const ParameterSnapshot& p) const noexcept;
     BlockSettings makeBlockSettings (const ParameterSnapshot& p, const ChainBlock& block) noexcept;
