@@ -141,21 +141,15 @@ TEST_F (ChorusUnitBlock, AtRestGivesTheSamplesBits)
         settle (c.handsOver);
         clips = {};
 
-        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        SCOPED_TRACE (testing::Message() << "depth " << c.depth << ", hands over " << c.handsOver);
+        std::vector<float> in (blockSize);
         for (int i = 0; i < blockSize; ++i)
             in[(size_t) i] = 1.5f * input (16384 + i); // loud enough that the line's input clips
         channel = ChorusUnit::setupChannel (state, p, settings, channelSetup (in.data(), blockSize));
         state.chorusDelay.lfoTrack.startBlock (state.chorusDelay.lfo, blockSize, LfoTrack::Use::all);
 
-        auto perSample = state;
         ClipCounts expectedClips;
-        for (int i = 0; i < blockSize; ++i)
-            expected[(size_t) i] = ChorusUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i],
-                                                        expectedClips);
-        ASSERT_TRUE (ChorusUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
-
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "depth " << c.depth << " at " << i;
+        auto perSample = expectBlockGivesTheSamplesBits<ChorusUnit> (settings, channel, in, expectedClips);
         EXPECT_EQ (clips.chorus, expectedClips.chorus);
         const auto& line = state.chorusDelay;
         const auto& own = perSample.chorusDelay;

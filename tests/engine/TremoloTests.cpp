@@ -182,7 +182,8 @@ TEST_F (Tremolo, BlockAtRestGivesTheSamplesBits)
         set (ParamIndex::Trem_Am, 80.0f);
         runTremolo (input, 4096); // until the ramps arrive
 
-        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", inverted " << c.inverted << ", on " << c.on);
+        std::vector<float> in (blockSize);
         for (int i = 0; i < blockSize; ++i)
             in[(size_t) i] = input (4096 + i);
         const float* gained = in.data();
@@ -191,13 +192,7 @@ TEST_F (Tremolo, BlockAtRestGivesTheSamplesBits)
         splitTremoloBands (&state, &gained, 1, blockSize);
         state.tremTrack.startBlock (state.tremLfo, blockSize, LfoTrack::Use::all);
 
-        auto perSample = state;
-        for (int i = 0; i < blockSize; ++i)
-            expected[(size_t) i] = TremoloUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], clips);
-        ASSERT_TRUE (TremoloUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
-
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "mode " << c.mode << " at " << i;
+        auto perSample = expectBlockGivesTheSamplesBits<TremoloUnit> (settings, channel, in, clips);
         EXPECT_EQ (state.tremTrack.next (state.tremLfo), perSample.tremTrack.next (perSample.tremLfo))
             << "mode " << c.mode;
     }

@@ -305,19 +305,15 @@ TEST_F (Wah, BlockGivesTheSamplesBits)
         fade.position = c.on ? fade.length : 0;
         runWah (input, 8192, c.handsOver); // until the ramps arrive
 
-        std::vector<float> in (blockSize), expected (blockSize), actual (blockSize);
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", up " << c.upDown << ", hands over " << c.handsOver
+                                          << ", on " << c.on);
+        std::vector<float> in (blockSize);
         for (int i = 0; i < blockSize; ++i)
             in[(size_t) i] = input (8192 + i);
         const auto channel = WahUnit::setupChannel (state, p, settings, channelSetup (in.data(), blockSize));
         state.wahTrack.startBlock (state.wahLfo, blockSize, LfoTrack::Use::all);
 
-        auto perSample = state;
-        for (int i = 0; i < blockSize; ++i)
-            expected[(size_t) i] = WahUnit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], clips);
-        ASSERT_TRUE (WahUnit::processBlock (state, settings, channel, mod, in.data(), actual.data(), blockSize, clips));
-
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (actual[(size_t) i], expected[(size_t) i]) << "mode " << c.mode << " at " << i;
+        auto perSample = expectBlockGivesTheSamplesBits<WahUnit> (settings, channel, in, clips);
         EXPECT_EQ (state.wahLadderOut, perSample.wahLadderOut);
         EXPECT_EQ (state.wahLadder.lastCutoff, perSample.wahLadder.lastCutoff);
         EXPECT_EQ (state.wahTrack.next (state.wahLfo), perSample.wahTrack.next (perSample.wahLfo));

@@ -55,6 +55,31 @@ protected:
 
     EffectSample sampleAt (int i) const { return { mod, {}, 0.0f, i }; }
 
+    // Runs `in` through Unit::process sample by sample on a copy of the state, counting
+    // into expectedClips, and through Unit::processBlock on the state, counting into
+    // clips; expects the block taken and the same bits. Returns the copy, for comparing
+    // what else the two paths leave behind.
+    template <typename Unit>
+    channelComprStateT expectBlockGivesTheSamplesBits (const typename Unit::Settings& settings,
+                                                       const typename Unit::Channel& channel,
+                                                       const std::vector<float>& in, ClipCounts& expectedClips)
+    {
+        auto perSample = state;
+        const int n = (int) in.size();
+        std::vector<float> expected (in.size()), actual (in.size());
+        for (int i = 0; i < n; ++i)
+            expected[(size_t) i] = Unit::process (perSample, settings, channel, sampleAt (i), in[(size_t) i], expectedClips);
+        EXPECT_TRUE (Unit::processBlock (state, settings, channel, mod, in.data(), actual.data(), n, clips));
+
+        for (int i = 0; i < n; ++i)
+            if (actual[(size_t) i] != expected[(size_t) i])
+            {
+                ADD_FAILURE() << "sample " << i << ": " << actual[(size_t) i] << " against " << expected[(size_t) i];
+                break;
+            }
+        return perSample;
+    }
+
     // Runs `samples` samples of the input; `setup` runs at each block start with the
     // block's gained input, `process` per sample with the index in the block.
     void run (const std::function<float (int)>& input, int samples,
