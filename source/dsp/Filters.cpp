@@ -118,16 +118,21 @@ moog_4PoleFilter::moog_4PoleFilter()
     glide.glideTo (prototype);
 }
 
-void moog_4PoleFilter::setCutoff (float f) noexcept
+FilterCoefficients moog_4PoleFilter::design (float f) noexcept
 {
-    if (std::abs (f - lastCutoff) < 1e-5f)
-        return;
-
-    lastCutoff = f;
     const auto g = 1.0 - 4.8 * (double) f;
     const auto a = g >= 0.0 ? -g : 0.0;
     const auto b0 = (1.0 + a) / (double) 1.3f;
-    prototype = toFloat (b0, 0.3 * b0, 0.0, a, 0.0);
+    return toFloat (b0, 0.3 * b0, 0.0, a, 0.0);
+}
+
+void moog_4PoleFilter::setCutoff (float f) noexcept
+{
+    if (std::abs (f - lastCutoff) < redesignDistance)
+        return;
+
+    lastCutoff = f;
+    prototype = design (f);
     glide.glideTo (prototype);
 }
 

@@ -217,7 +217,13 @@ public:
 
     moog_4PoleFilter();
 
-    // Redesigns only when f moved by 1e-5 or more since the last design.
+    // A cut-off this far or further from the last design is redesigned.
+    static constexpr float redesignDistance = 1e-5f;
+
+    // The shared coefficients for cut-off f: b0, b1 and a1; b2 and a2 are 0.
+    static FilterCoefficients design (float f) noexcept;
+
+    // Redesigns only when f moved by redesignDistance or more since the last design.
     void setCutoff (float f) noexcept;
 
     float process (float x) noexcept
@@ -259,6 +265,16 @@ public:
 
     // No glide running and the usual four stages in use.
     bool rests() const noexcept { return glide.rests() && usedStages() == 4; }
+
+    // The usual four stages, whose glides move b0, b1 and a1 only: b2 and a2 and their
+    // steps are +0, as every design leaves them.
+    bool glidesThreeCoefficients() const noexcept
+    {
+        const auto& c = glide.section.c;
+        const auto positiveZero = [] (float x) { return x == 0.0f && ! std::signbit (x); };
+        return usedStages() == 4 && positiveZero (c.b2) && positiveZero (c.a2) && positiveZero (glide.delta[2])
+               && positiveZero (glide.delta[4]);
+    }
     RestingStages restingStages() const noexcept
     {
         return { glide.section.c, { states[0], states[1], states[2], states[3] } };

@@ -392,11 +392,153 @@ void runPhasersOn (PhaserBlock* blocks, int count, int filters, bool handsOver, 
                               numSamples);
 }
 
+// One register's worth of wah ladders; the lanes past used run on silence and are dropped.
+template <class Arch>
+void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcept
+{
+    using L = Registers<Arch>;
+    using Batch = typename L::Batch;
+    constexpr int size = L::size;
+
+    const auto lanes = [&] (auto field) { return L::gather (group, used, field); };
+    const Batch feedback = lanes ([] (const WahLadderBlock& b) { return b.feedback; });
+    const Batch dryGain = lanes ([] (const WahLadderBlock& b) { return b.dryGain; });
+    const Batch wetGain = lanes ([] (const WahLadderBlock& b) { return b.wetGain; });
+    const Batch level = lanes ([] (const WahLadderBlock& b) { return b.level; });
+    Batch lastCutoff = lanes ([] (const WahLadderBlock& b) { return b.lastCutoff; });
+    Batch lastOut = lanes ([] (const WahLadderBlock& b) { return b.lastOut; });
+    // Glide counts are small whole numbers, exact in floats.
+    Batch remaining = lanes ([] (const WahLadderBlock& b) { return (float) b.rampCount; });
+    Batch c[3], delta[3], s[4];
+    for (int k = 0; k < 3; ++k)
+    {
+        c[k] = lanes ([k] (const WahLadderBlock& b) { return b.c[k]; });
+        delta[k] = lanes ([k] (const WahLadderBlock& b) { return b.delta[k]; });
+    }
+    for (int k = 0; k < 4; ++k)
+        s[k] = lanes ([k] (const WahLadderBlock& b) { return b.s[k]; });
+
+    const Batch zero (0.0f), one (1.0f), signBit (-0.0f), glideLength ((float) RampedSection::rampLength);
+    const Batch perStep (1.0f / (float) RampedSection::rampLength);
+    const Batch distance (moog_4PoleFilter::redesignDistance);
+
+    // The steps of moog_4PoleFilter::stage.
+    const auto stage = [&] (Batch x, Batch& state)
+    {
+        const Batch y = c[0] * x + state;
+        state = L::flush (c[1] * x - c[2] * y);
+        return y;
+    };
+
+    // moog_4PoleFilter::design for the lanes where redesign is set; out of line, built
+    // for the baseline set.
+    const auto designs = [&] (const Batch& f, const auto& redesign, Batch* target)
+    {
+        float cutoffs[(size_t) size], flags[(size_t) size];
+        float b0[(size_t) size] {}, b1[(size_t) size] {}, a1[(size_t) size] {};
+        f.store_unaligned (cutoffs);
+        xsimd::select (redesign, one, zero).store_unaligned (flags);
+        for (int k = 0; k < size; ++k)
+            if (flags[k] != 0.0f)
+            {
+                const auto d = moog_4PoleFilter::design (cutoffs[k]);
+                b0[k] = d.b0;
+                b1[k] = d.b1;
+                a1[k] = d.a1;
+            }
+        target[0] = Batch::load_unaligned (b0);
+        target[1] = Batch::load_unaligned (b1);
+        target[2] = Batch::load_unaligned (a1);
+    };
+
+    constexpr int chunk = L::chunk;
+    constexpr auto span = (size_t) (chunk * size);
+    float in[span] {}, cutoff[span] {}, out[span];
+    const auto interleave = [&] (float* to, const float* from, int k, int start, int length)
+    {
+        for (int i = 0; i < length; ++i)
+            to[i * size + k] = from[start + i];
+    };
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int length = numSamples - start < chunk ? numSamples - start : chunk;
+        for (int k = 0; k < used; ++k)
+        {
+            interleave (in, group[k].input, k, start, length);
+            interleave (cutoff, group[k].cutoff, k, start, length);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            // setCutoff: a glide toward the new design, unless none of its steps changes a bit.
+            const Batch f = Batch::load_unaligned (cutoff + i * size);
+            const auto redesign = ! (xsimd::abs (f - lastCutoff) < distance);
+            if (xsimd::any (redesign))
+            {
+                Batch target[3];
+                designs (f, redesign, target);
+                auto changes = zero != zero;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const Batch step = (target[k] - c[k]) * perStep;
+                    const Batch stepped = c[k] + step;
+                    const auto signFlips = (((stepped ^ c[k]) & signBit) | one) < zero;
+                    changes = changes || stepped != c[k] || signFlips;
+                    delta[k] = xsimd::select (redesign, step, delta[k]);
+                }
+                remaining = xsimd::select (redesign, xsimd::select (changes, glideLength, zero), remaining);
+                lastCutoff = xsimd::select (redesign, f, lastCutoff);
+            }
+
+            const auto gliding = remaining > zero;
+            for (int k = 0; k < 3; ++k)
+                c[k] = xsimd::select (gliding, c[k] + delta[k], c[k]);
+            remaining = xsimd::select (gliding, remaining - one, remaining);
+
+            // std::clamp's limits, which pass a NaN on.
+            const Batch x = Batch::load_unaligned (in + i * size);
+            Batch v = x - feedback * lastOut;
+            v = xsimd::select (v < -one, -one, xsimd::select (one < v, one, v));
+            lastOut = stage (stage (stage (stage (v, s[0]), s[1]), s[2]), s[3]);
+            (level * (dryGain * x + wetGain * lastOut)).store_unaligned (out + i * size);
+        }
+
+        for (int k = 0; k < used; ++k)
+            for (int i = 0; i < length; ++i)
+                group[k].output[start + i] = out[i * size + k];
+    }
+
+    const auto keep = [&] (const Batch& b, auto field) { L::scatter (b, group, used, field); };
+    keep (lastCutoff, [] (WahLadderBlock& b) -> float& { return b.lastCutoff; });
+    keep (lastOut, [] (WahLadderBlock& b) -> float& { return b.lastOut; });
+    for (int k = 0; k < 3; ++k)
+    {
+        keep (c[k], [k] (WahLadderBlock& b) -> float& { return b.c[k]; });
+        keep (delta[k], [k] (WahLadderBlock& b) -> float& { return b.delta[k]; });
+    }
+    for (int k = 0; k < 4; ++k)
+        keep (s[k], [k] (WahLadderBlock& b) -> float& { return b.s[k]; });
+    float counts[(size_t) size];
+    remaining.store_unaligned (counts);
+    for (int k = 0; k < used; ++k)
+        group[k].rampCount = (int) counts[k];
+}
+
+template <class Arch>
+void runWahLaddersOn (WahLadderBlock* blocks, int count, int numSamples) noexcept
+{
+    constexpr int size = Registers<Arch>::size;
+    for (int first = 0; first < count; first += size)
+        runWahLadderGroup<Arch> (blocks + first, count - first < size ? count - first : size, numSamples);
+}
+
 // Instantiates every kernel for Arch.
 #define QUILLFEN_LANES_FOR(Arch)                                                           \
     template void sinesOn<Arch> (const float*, float*, int) noexcept;                      \
     template void cosOfScaledTurnsOn<Arch> (float, const float*, float*, int) noexcept;    \
     template void sweepFactorsOn<Arch> (float, float, const float*, float*, int) noexcept; \
     template void splitBandsOn<Arch> (BandSplit*, int, int) noexcept;                      \
-    template void runPhasersOn<Arch> (PhaserBlock*, int, int, bool, int) noexcept;
+    template void runPhasersOn<Arch> (PhaserBlock*, int, int, bool, int) noexcept;         \
+    template void runWahLaddersOn<Arch> (WahLadderBlock*, int, int) noexcept;
 } // namespace lanes

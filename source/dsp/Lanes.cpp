@@ -41,13 +41,14 @@ struct Kernels
     void (*sweepFactors) (float, float, const float*, float*, int) noexcept;
     void (*splitBands) (BandSplit*, int, int) noexcept;
     void (*runPhasers) (PhaserBlock*, int, int, bool, int) noexcept;
+    void (*runWahLadders) (WahLadderBlock*, int, int) noexcept;
 };
 
 template <class Arch>
 constexpr Kernels kernelsFor() noexcept
 {
     return { &sinesOn<Arch>, &cosOfScaledTurnsOn<Arch>, &sweepFactorsOn<Arch>, &splitBandsOn<Arch>,
-             &runPhasersOn<Arch> };
+             &runPhasersOn<Arch>, &runWahLaddersOn<Arch> };
 }
 
 Kernels bestKernels() noexcept
@@ -56,7 +57,8 @@ Kernels bestKernels() noexcept
     return runsAvx2() ? kernelsFor<xsimd::avx2>() : kernelsFor<xsimd::sse2>();
 #else
     return { &scalarSines, &scalarCosOfScaledTurns, &sweepFactorsOn<xsimd::default_arch>,
-             &splitBandsOn<xsimd::default_arch>, &runPhasersOn<xsimd::default_arch> };
+             &splitBandsOn<xsimd::default_arch>, &runPhasersOn<xsimd::default_arch>,
+             &runWahLaddersOn<xsimd::default_arch> };
 #endif
 }
 
@@ -106,5 +108,10 @@ void splitBands (BandSplit* splits, int count, int numSamples) noexcept
 void runPhasers (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept
 {
     (count <= 4 ? fewChannels : kernels).runPhasers (blocks, count, filters, handsOver, numSamples);
+}
+
+void runWahLadders (WahLadderBlock* blocks, int count, int numSamples) noexcept
+{
+    (count <= 4 ? fewChannels : kernels).runWahLadders (blocks, count, numSamples);
 }
 } // namespace lanes

@@ -73,6 +73,35 @@ struct PhaserBlock
 // over numSamples samples; count is at most maxChannels.
 void runPhasers (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept;
 
+// One channel's wah ladder block whose feedback and mix rest all block: each sample's
+// cut-off, the feedback and the mix's gains, and the ladder as it stands at the block's
+// start and is left at its end: the last design's cut-off, the coefficients b0, b1, a1
+// with their glide steps and the samples the glide has left, the four stage states and
+// the last output. b2 and a2 are +0, as are their steps. Per sample, with x the input,
+// as moog_4PoleFilter::setCutoff and process take it:
+//   a cut-off redesignDistance or further from the last design's starts a glide to
+//       moog_4PoleFilter::design of it (RampedSection::glideTo, which a glide that
+//       changes no bit skips);
+//   a running glide steps the coefficients;
+//   y = (x - feedback·lastOut, limited to ±1) through the four stages; lastOut = y;
+//   output = level·(dryGain·x + wetGain·y).
+// cutoff and output may be the same array.
+struct WahLadderBlock
+{
+    const float* input;
+    float* output;
+    const float* cutoff;
+    float feedback, dryGain, wetGain, level;
+    float lastCutoff;
+    float c[3], delta[3];
+    int rampCount;
+    float s[4];
+    float lastOut;
+};
+
+// Runs the wah ladders of blocks[0, count) over numSamples samples; count is at most maxChannels.
+void runWahLadders (WahLadderBlock* blocks, int count, int numSamples) noexcept;
+
 // The above on one instruction set (an xsimd architecture), for comparing them.
 template <class Arch>
 void sinesOn (const float* in, float* out, int n) noexcept;
@@ -84,4 +113,6 @@ template <class Arch>
 void splitBandsOn (BandSplit* splits, int count, int numSamples) noexcept;
 template <class Arch>
 void runPhasersOn (PhaserBlock* blocks, int count, int filters, bool handsOver, int numSamples) noexcept;
+template <class Arch>
+void runWahLaddersOn (WahLadderBlock* blocks, int count, int numSamples) noexcept;
 } // namespace lanes

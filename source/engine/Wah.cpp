@@ -1,5 +1,6 @@
 #include "engine/Wah.h"
 
+#include "dsp/Lanes.h"
 #include "engine/EffectFades.h"
 
 #include <algorithm>
@@ -56,6 +57,11 @@ bool usesController (int source) noexcept
 bool isWahDestination (int dest) noexcept
 {
     return dest == ModDest::wahFrequency || dest == ModDest::wahDepth || dest == ModDest::wahRate;
+}
+
+bool movesSweep (const ModulationSettings& mod) noexcept
+{
+    return isWahDestination (mod.dest1) || isWahDestination (mod.dest2);
 }
 
 // The base frequency, sweep range and depth of one sample, after modulation.
@@ -163,6 +169,12 @@ void followEnvelope (channelComprStateT& state, float v, const WahChannel& chann
     }
 }
 
+// The LFO sources' cut-off factor for LFO value l and the source's drive q.
+float lfoFactor (float l, float q, float range, float scale) noexcept
+{
+    return 1.0f - 0.5f * (1.0f - l) * std::min (range, q) * scale;
+}
+
 // The cut-off as a factor of the base frequency.
 float driveFactor (channelComprStateT& state, const WahSettings& settings, const WahChannel& channel,
                    const WahSweep& sweep, float l, float sidechainEnvelope) noexcept
@@ -179,7 +191,7 @@ float driveFactor (channelComprStateT& state, const WahSettings& settings, const
             q = std::sqrt (state.rmsWindow.getMean()) * state.blockHistory.getAutoGain() + 0.01f;
         else if (usesController (source))
             q = state.controllerRamp.value;
-        return 1.0f - 0.5f * (1.0f - l) * std::min (sweep.range, q) * scale;
+        return lfoFactor (l, q, sweep.range, scale);
     }
 
     if (source == WahSource::controller)
@@ -219,6 +231,79 @@ float mix (const WahSettings& settings, float xIn, float y, float am, float g) n
     if (settings.handsOver)
         return (1.0f - am * g) * xIn + am * g * wahMakeupGain * y;
     return am * ((1.0f - g) * xIn + g * wahMakeupGain * y);
+}
+
+// The plain LFO source with the switch fade and the ramps at rest: all samples of the
+// block take the same settings.
+bool restsOnLfo (const channelComprStateT& state, const WahSettings& settings) noexcept
+{
+    const auto& fade = state.onFade[wahEffect];
+    return settings.source == WahSource::lfo && (fade.state == fadeOn || fade.state == fadeOff)
+           && state.wahAmount.step == 0.0f && state.wahLfoDepth.step == 0.0f;
+}
+
+// The switch fade's gain while it rests.
+float restingFadeGain (const channelComprStateT& state) noexcept
+{
+    return state.onFade[wahEffect].state == fadeOn ? 1.0f : 0.0f;
+}
+
+// The cut-offs of a block on the plain LFO source with no slot on the sweep, written
+// over out, which first takes the LFO's values.
+void lfoCutoffs (channelComprStateT& state, const WahSettings& settings, float* out, int n) noexcept
+{
+    state.wahTrack.takeInto (state.wahLfo, out, n);
+    const float range = settings.baseRange;
+    const float scale = settings.upDown * settings.depth;
+    for (int i = 0; i < n; ++i)
+        out[i] = lfoFactor (out[i], range, range, scale) * settings.baseFrequency;
+}
+
+// The ladder of a resting block on the plain LFO source, laid out for the lanes; its
+// cut-offs are written over the output.
+lanes::WahLadderBlock ladderBlock (channelComprStateT& state, const WahSettings& settings, const float* in,
+                                   float* out, int n) noexcept
+{
+    lfoCutoffs (state, settings, out, n);
+
+    // mix's gains, as level·(dry·x + wet·y).
+    const float am = state.wahAmount.value;
+    const float g = restingFadeGain (state);
+    const bool on = settings.handsOver;
+    const auto& ladder = state.wahLadder;
+    const auto& glide = ladder.glide;
+    const auto& c = glide.section.c;
+    return { in,
+             out,
+             out,
+             settings.ladderFeedback,
+             on ? 1.0f - am * g : 1.0f - g,
+             on ? am * g * wahMakeupGain : g * wahMakeupGain,
+             on ? 1.0f : am,
+             ladder.lastCutoff,
+             { c.b0, c.b1, c.a1 },
+             { glide.delta[0], glide.delta[1], glide.delta[3] },
+             glide.rampCount,
+             { ladder.states[0], ladder.states[1], ladder.states[2], ladder.states[3] },
+             state.wahLadderOut };
+}
+
+void keepLadder (channelComprStateT& state, const lanes::WahLadderBlock& block) noexcept
+{
+    auto& ladder = state.wahLadder;
+    if (! (block.lastCutoff == ladder.lastCutoff))
+        ladder.prototype = moog_4PoleFilter::design (block.lastCutoff);
+    ladder.lastCutoff = block.lastCutoff;
+    auto& glide = ladder.glide;
+    glide.section.c.b0 = block.c[0];
+    glide.section.c.b1 = block.c[1];
+    glide.section.c.a1 = block.c[2];
+    glide.delta[0] = block.delta[0];
+    glide.delta[1] = block.delta[1];
+    glide.delta[3] = block.delta[2];
+    glide.rampCount = block.rampCount;
+    std::copy_n (block.s, 4, ladder.states);
+    state.wahLadderOut = block.lastOut;
 }
 } // namespace
 
@@ -269,7 +354,7 @@ WahChannel WahUnit::setupChannel (channelComprStateT& state, const ParameterSnap
     if (usesController (settings.source))
         channel.midiValue = settings.source == WahSource::lfoByVelocity ? &setup.midi.noteVelocity
                                                                         : &setup.midi.controllerValue;
-    channel.sweepModulated = isWahDestination (setup.mod.dest1) || isWahDestination (setup.mod.dest2);
+    channel.sweepModulated = movesSweep (setup.mod);
     return channel;
 }
 
@@ -302,21 +387,43 @@ bool WahUnit::processBlock (channelComprStateT& state, const WahSettings& settin
                             const ModulationSettings&, const float* in, float* out, int numSamples,
                             ClipCounts&) noexcept
 {
-    const auto& fade = state.onFade[wahEffect];
-    if (settings.source != WahSource::lfo || channel.sweepModulated || (fade.state != fadeOn && fade.state != fadeOff)
-        || state.wahAmount.step != 0.0f || state.wahLfoDepth.step != 0.0f)
+    if (channel.sweepModulated || ! restsOnLfo (state, settings))
         return false;
 
-    // The values process takes at every sample: the unmodulated sweep, the amount and
-    // the switch fade's gain; out holds the LFO's values until the outputs replace them.
-    const WahSweep sweep { settings.baseFrequency, settings.baseRange, settings.depth };
+    // The values process takes at every sample: the amount and the switch fade's gain;
+    // out holds the cut-offs until the outputs replace them.
     const float am = state.wahAmount.value;
-    const float g = fade.state == fadeOn ? 1.0f : 0.0f;
-    state.wahTrack.takeInto (state.wahLfo, out, numSamples);
+    const float g = restingFadeGain (state);
+    lfoCutoffs (state, settings, out, numSamples);
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float f = driveFactor (state, settings, channel, sweep, out[i], 0.0f) * sweep.baseFrequency;
-        out[i] = mix (settings, in[i], filtered (state, settings, f, in[i]), am, g);
-    }
+        out[i] = mix (settings, in[i], filtered (state, settings, out[i], in[i]), am, g);
     return true;
+}
+
+void WahUnit::processChannels (EffectChannelBlock* blocks, int count, int numSamples, const WahSettings& settings,
+                               const ModulationSettings& mod, ClipCounts&) noexcept
+{
+    if (settings.filter != WahSettings::ladder || movesSweep (mod))
+        return;
+
+    lanes::WahLadderBlock laned[lanes::maxChannels];
+    EffectChannelBlock* lanedBlocks[lanes::maxChannels];
+    int numLaned = 0;
+    for (int c = 0; c < count; ++c)
+    {
+        auto& state = *blocks[c].state;
+        if (! restsOnLfo (state, settings) || ! state.wahLadder.glidesThreeCoefficients())
+            continue;
+
+        laned[numLaned] = ladderBlock (state, settings, blocks[c].input, blocks[c].output, numSamples);
+        lanedBlocks[numLaned++] = &blocks[c];
+    }
+
+    lanes::runWahLadders (laned, numLaned, numSamples);
+
+    for (int c = 0; c < numLaned; ++c)
+    {
+        keepLadder (*lanedBlocks[c]->state, laned[c]);
+        lanedBlocks[c]->done = true;
+    }
 }

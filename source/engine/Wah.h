@@ -92,6 +92,11 @@ struct WahUnit : EffectUnitDefaults
                               const ModulationSettings& mod, const float* in, float* out, int numSamples,
                               ClipCounts& clips) noexcept;
 
+    // Per block, for the channels whose ladder processBlock would take: process for
+    // every sample, with the channels side by side.
+    static void processChannels (EffectChannelBlock* blocks, int count, int numSamples, const Settings& settings,
+                                 const ModulationSettings& mod, ClipCounts& clips) noexcept;
+
     // Per sample: the wah's hand-over or main-output contribution for input xIn. A MIDI
     // value that changed since the last sample starts the controller glide toward it.
     static float process (channelComprStateT& state, const Settings& settings, const Channel& channel,

@@ -357,3 +357,138 @@ TEST_F (Wah, BlockLeavesMovingModulatedOrFollowingSourcesToTheSamples)
         EXPECT_FALSE (takesBlock()) << "source " << source;
     }
 }
+
+class WahChannels : public Wah
+{
+protected:
+    // Channel k of n some way into a sound on the plain LFO source, with its ramps
+    // arrived and its ladder gliding, each channel at its own point of the glide.
+    WahChannel warm (channelComprStateT& channelState, int k, int n, const std::vector<float>& in, bool on)
+    {
+        channelState.growBlockBuffers (blockSize);
+        auto& fade = channelState.onFade[wahEffect];
+        fade.state = on ? fadeOn : fadeOff;
+        fade.position = on ? fade.length : 0;
+        const EffectChannelSetup setup { mod, &wave, k, n, 0.3f, in.data(), blockSize, { noteVelocity, controllerValue } };
+        auto channel = WahUnit::setupChannel (channelState, p, settings, setup);
+        for (int i = 0; i < 4500 + 97 * k; ++i)
+        {
+            WahUnit::tickRamps (channelState);
+            WahUnit::process (channelState, settings, channel, sampleAt (0), in[(size_t) (i % blockSize)], clips);
+        }
+        channel = WahUnit::setupChannel (channelState, p, settings, setup);
+        channelState.wahTrack.startBlock (channelState.wahLfo, blockSize, LfoTrack::Use::all);
+        return channel;
+    }
+
+    static void expectSameLadder (const channelComprStateT& laned, const channelComprStateT& own)
+    {
+        const auto& a = laned.wahLadder;
+        const auto& b = own.wahLadder;
+        EXPECT_EQ (laned.wahLadderOut, own.wahLadderOut);
+        EXPECT_EQ (a.lastCutoff, b.lastCutoff);
+        EXPECT_EQ (a.glide.rampCount, b.glide.rampCount);
+        const auto coefficients = [] (const FilterCoefficients& c) { return std::vector<float> { c.b0, c.b1, c.b2, c.a1, c.a2 }; };
+        EXPECT_EQ (coefficients (a.glide.section.c), coefficients (b.glide.section.c));
+        EXPECT_EQ (coefficients (a.prototype), coefficients (b.prototype));
+        EXPECT_EQ (std::vector<float> (a.glide.delta, a.glide.delta + 5), std::vector<float> (b.glide.delta, b.glide.delta + 5));
+        EXPECT_EQ (std::vector<float> (a.states, a.states + 4), std::vector<float> (b.states, b.states + 4));
+    }
+};
+
+TEST_F (WahChannels, LaddersSideBySideGiveEachChannelsSamplesBits)
+{
+    // Channel counts that fill the registers partly and wholly, handing over or not, up
+    // or down, switched on or off, swept or resting (depth 0, where the design stays and
+    // the glide runs out). Channel 1's input drives the ladder's feedback into its limits.
+    const struct { int channels; bool handsOver; float upDown, depth; bool on; } cases[] {
+        { 1, false, 0, 100, true }, { 2, true, 0, 100, true }, { 3, false, 1, 60, true }, { 4, false, 0, 0, true },
+        { 5, true, 1, 100, false }, { 9, false, 0, 100, true }, { 16, true, 0, 80, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, hands over " << c.handsOver << ", up "
+                                          << c.upDown << ", depth " << c.depth << ", on " << c.on);
+        set (ParamIndex::Wah_UpDown, c.upDown);
+        set (ParamIndex::Wah_LFO_Depth, c.depth);
+        set (ParamIndex::Wah_Reson, 9.0f);
+        settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, c.handsOver);
+
+        std::vector<channelComprStateT> states ((size_t) c.channels);
+        std::vector<WahChannel> channels;
+        std::vector<std::vector<float>> inputs, outputs;
+        for (int k = 0; k < c.channels; ++k)
+        {
+            auto& in = inputs.emplace_back ((size_t) blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                in[(size_t) i] = (k == 1 ? 4.0f : 0.6f) * std::sin (0.013f * (float) ((k + 1) * i));
+            outputs.emplace_back ((size_t) blockSize);
+            channels.push_back (warm (states[(size_t) k], k, c.channels, in, c.on));
+        }
+
+        auto perSample = states;
+        std::vector<EffectChannelBlock> blocks;
+        for (int k = 0; k < c.channels; ++k)
+            blocks.push_back ({ &states[(size_t) k], inputs[(size_t) k].data(), outputs[(size_t) k].data(), false });
+        WahUnit::processChannels (blocks.data(), c.channels, blockSize, settings, mod, clips);
+
+        for (int k = 0; k < c.channels; ++k)
+        {
+            SCOPED_TRACE (testing::Message() << "channel " << k);
+            ASSERT_TRUE (blocks[(size_t) k].done);
+            auto& own = perSample[(size_t) k];
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float expected = WahUnit::process (own, settings, channels[(size_t) k], sampleAt (i),
+                                                         inputs[(size_t) k][(size_t) i], clips);
+                ASSERT_EQ (outputs[(size_t) k][(size_t) i], expected) << "sample " << i;
+            }
+            auto& laned = states[(size_t) k];
+            expectSameLadder (laned, own);
+            EXPECT_EQ (laned.wahTrack.next (laned.wahLfo), own.wahTrack.next (own.wahLfo));
+        }
+    }
+}
+
+TEST_F (WahChannels, LeaveOtherFiltersSourcesAndMovingBlocksToTheBlockOrTheSamples)
+{
+    // The conditions under which the lanes would miss a per-sample change or input.
+    const std::vector<float> in ((size_t) blockSize, 0.1f);
+    std::vector<float> blockOut ((size_t) blockSize);
+    settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+    warm (state, 0, 1, in, true);
+    const auto takesBlock = [&]
+    {
+        EffectChannelBlock block { &state, in.data(), blockOut.data(), false };
+        WahUnit::processChannels (&block, 1, blockSize, settings, mod, clips);
+        return block.done;
+    };
+    ASSERT_TRUE (takesBlock());
+
+    state.onFade[wahEffect].state = fadeIn;
+    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
+    state.onFade[wahEffect].state = fadeOn;
+    state.wahAmount.step = 0.001f;
+    EXPECT_FALSE (takesBlock()) << "the amount glides";
+    state.wahAmount.step = 0.0f;
+    state.wahLadder.nStages = 6;
+    EXPECT_FALSE (takesBlock()) << "a ladder of six stages";
+    state.wahLadder.nStages = 4;
+    state.wahLadder.glide.section.c.b2 = -0.0f;
+    EXPECT_FALSE (takesBlock()) << "b2 is not +0";
+    state.wahLadder.glide.section.c.b2 = 0.0f;
+    mod.dest1 = ModDest::wahDepth;
+    EXPECT_FALSE (takesBlock()) << "a slot on the depth";
+    mod = {};
+    for (const float mode : { 1.0f, 2.0f })
+    {
+        set (ParamIndex::Wah_Mode, mode);
+        settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+        EXPECT_FALSE (takesBlock()) << "mode " << mode;
+    }
+    set (ParamIndex::Wah_Mode, 0.0f);
+    set (ParamIndex::Wah_Src, 8.0f);
+    settings = WahSettings::fromSnapshot (p, fs, silentLevelDb, false);
+    EXPECT_FALSE (takesBlock()) << "the controller's LFO source";
+}
