@@ -407,8 +407,9 @@ void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcep
     const Batch level = lanes ([] (const WahLadderBlock& b) { return b.level; });
     Batch lastCutoff = lanes ([] (const WahLadderBlock& b) { return b.lastCutoff; });
     Batch lastOut = lanes ([] (const WahLadderBlock& b) { return b.lastOut; });
-    // Glide counts are small whole numbers, exact in floats.
-    Batch remaining = lanes ([] (const WahLadderBlock& b) { return (float) b.rampCount; });
+    // The glide's samples left, counted down at every sample (below 0 once it ended):
+    // whole numbers, exact in floats.
+    Batch remaining = lanes ([] (const WahLadderBlock& b) { return b.rampCount > 0 ? (float) b.rampCount : 0.0f; });
     Batch c[3], delta[3], s[4];
     for (int k = 0; k < 3; ++k)
     {
@@ -421,6 +422,16 @@ void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcep
     const Batch zero (0.0f), one (1.0f), signBit (-0.0f), glideLength ((float) RampedSection::rampLength);
     const Batch perStep (1.0f / (float) RampedSection::rampLength);
     const Batch distance (moog_4PoleFilter::redesignDistance);
+
+    // What each sample adds to the coefficients: the glide's step while it runs, else
+    // -0, which leaves every value's bits as they are.
+    Batch step[3];
+    const auto takeSteps = [&]
+    {
+        for (int k = 0; k < 3; ++k)
+            step[k] = xsimd::select (remaining > zero, delta[k], signBit);
+    };
+    takeSteps();
 
     // The steps of moog_4PoleFilter::stage.
     const auto stage = [&] (Batch x, Batch& state)
@@ -438,7 +449,7 @@ void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcep
         float b0[(size_t) size] {}, b1[(size_t) size] {}, a1[(size_t) size] {};
         f.store_unaligned (cutoffs);
         xsimd::select (redesign, one, zero).store_unaligned (flags);
-        for (int k = 0; k < size; ++k)
+        for (int k = 0; k < used; ++k)
             if (flags[k] != 0.0f)
             {
                 const auto d = moog_4PoleFilter::design (cutoffs[k]);
@@ -481,25 +492,27 @@ void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcep
                 auto changes = zero != zero;
                 for (int k = 0; k < 3; ++k)
                 {
-                    const Batch step = (target[k] - c[k]) * perStep;
-                    const Batch stepped = c[k] + step;
+                    const Batch newDelta = (target[k] - c[k]) * perStep;
+                    const Batch stepped = c[k] + newDelta;
                     const auto signFlips = (((stepped ^ c[k]) & signBit) | one) < zero;
                     changes = changes || stepped != c[k] || signFlips;
-                    delta[k] = xsimd::select (redesign, step, delta[k]);
+                    delta[k] = xsimd::select (redesign, newDelta, delta[k]);
                 }
                 remaining = xsimd::select (redesign, xsimd::select (changes, glideLength, zero), remaining);
                 lastCutoff = xsimd::select (redesign, f, lastCutoff);
+                takeSteps();
             }
 
-            const auto gliding = remaining > zero;
             for (int k = 0; k < 3; ++k)
-                c[k] = xsimd::select (gliding, c[k] + delta[k], c[k]);
-            remaining = xsimd::select (gliding, remaining - one, remaining);
+                c[k] = c[k] + step[k];
+            remaining = remaining - one;
+            if (xsimd::any (remaining == zero))
+                takeSteps();
 
-            // std::clamp's limits, which pass a NaN on.
+            // std::clamp's limits, which pass a NaN on: x86's max and min give their
+            // second operand where one is a NaN, NEON's give the NaN.
             const Batch x = Batch::load_unaligned (in + i * size);
-            Batch v = x - feedback * lastOut;
-            v = xsimd::select (v < -one, -one, xsimd::select (one < v, one, v));
+            const Batch v = xsimd::min (one, xsimd::max (-one, x - feedback * lastOut));
             lastOut = stage (stage (stage (stage (v, s[0]), s[1]), s[2]), s[3]);
             (level * (dryGain * x + wetGain * lastOut)).store_unaligned (out + i * size);
         }
@@ -520,7 +533,7 @@ void runWahLadderGroup (WahLadderBlock* group, int used, int numSamples) noexcep
     for (int k = 0; k < 4; ++k)
         keep (s[k], [k] (WahLadderBlock& b) -> float& { return b.s[k]; });
     float counts[(size_t) size];
-    remaining.store_unaligned (counts);
+    xsimd::max (remaining, zero).store_unaligned (counts);
     for (int k = 0; k < used; ++k)
         group[k].rampCount = (int) counts[k];
 }

@@ -121,7 +121,7 @@ void expectScalarSweepFactorsOn()
     for (int i = 0; i < 1000; ++i)
         ls.push_back (value (random));
 
-    for (const auto [up, down] : { std::pair { 0.9f, 0.9f }, { 3.0f, 3.0f }, { 3.0f, 0.9f } })
+    for (const auto& [up, down] : { std::pair { 0.9f, 0.9f }, { 3.0f, 3.0f }, { 3.0f, 0.9f } })
         for (const int n : { 1, 3, 4, 7, 8, 9, 17, (int) ls.size() })
         {
             std::vector<float> factors ((size_t) n);

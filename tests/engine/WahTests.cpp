@@ -400,7 +400,8 @@ TEST_F (WahChannels, LaddersSideBySideGiveEachChannelsSamplesBits)
 {
     // Channel counts that fill the registers partly and wholly, handing over or not, up
     // or down, switched on or off, swept or resting (depth 0, where the design stays and
-    // the glide runs out). Channel 1's input drives the ladder's feedback into its limits.
+    // each channel's glide ends at its own sample of the block). Channel 1's input drives
+    // the ladder's feedback into its limits.
     const struct { int channels; bool handsOver; float upDown, depth; bool on; } cases[] {
         { 1, false, 0, 100, true }, { 2, true, 0, 100, true }, { 3, false, 1, 60, true }, { 4, false, 0, 0, true },
         { 5, true, 1, 100, false }, { 9, false, 0, 100, true }, { 16, true, 0, 80, true },
@@ -425,6 +426,8 @@ TEST_F (WahChannels, LaddersSideBySideGiveEachChannelsSamplesBits)
                 in[(size_t) i] = (k == 1 ? 4.0f : 0.6f) * std::sin (0.013f * (float) ((k + 1) * i));
             outputs.emplace_back ((size_t) blockSize);
             channels.push_back (warm (states[(size_t) k], k, c.channels, in, c.on));
+            if (c.depth == 0.0f)
+                states[(size_t) k].wahLadder.glide.rampCount = 50 + 100 * k;
         }
 
         auto perSample = states;
