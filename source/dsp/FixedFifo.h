@@ -69,6 +69,14 @@ public:
         head = (int) wrap (head + 1);
     }
 
+    // pushDroppingOldest, returning the value dropped.
+    T exchangeOldest (T value) noexcept
+    {
+        const auto oldest = storage[(size_t) head];
+        pushDroppingOldest (value);
+        return oldest;
+    }
+
     T popOldest() noexcept
     {
         jassert (! isEmpty());

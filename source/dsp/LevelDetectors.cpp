@@ -27,6 +27,20 @@ void SummingFifo::dropOldest() noexcept
         sum = 0.0;
 }
 
+void SummingFifo::pushSquaresDroppingOldest (const float* x, int n) noexcept
+{
+    jassert (! values.isEmpty() && ! values.isFull());
+    double s = sum;
+    for (int i = 0; i < n; ++i)
+    {
+        const float square = x[i] * x[i];
+        const float v = std::isfinite (square) ? square : 0.0f;
+        s += (double) v;
+        s = std::max (s - (double) values.exchangeOldest (v), 0.0);
+    }
+    sum = s;
+}
+
 void SummingFifo::clear() noexcept
 {
     values.clear();
@@ -77,13 +91,12 @@ void LevelWindow::pushSquaresOf (const float* x, int n) noexcept
     if (n <= 0)
         return;
 
-    for (int i = 0; i < n; ++i)
-    {
+    // Until the window is full each push grows it; from then on each drops the oldest.
+    int i = 0;
+    for (; i < n && values.size() < length; ++i)
         values.push (x[i] * x[i]);
-
-        if (values.size() > length)
-            values.dropOldest();
-    }
+    if (i < n)
+        values.pushSquaresDroppingOldest (x + i, n - i);
 
     mean = (float) (values.getSum() / values.size());
 }

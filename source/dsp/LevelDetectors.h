@@ -24,6 +24,10 @@ public:
     // A full queue drops its oldest value first, so it never grows past capacity.
     void push (float v) noexcept;
     void dropOldest() noexcept;
+
+    // n pushes of the squares of x, each followed by dropOldest, into a queue that
+    // holds a value and has room for one more: one pass that keeps the sum in a register.
+    void pushSquaresDroppingOldest (const float* x, int n) noexcept;
     void clear() noexcept;
 
     int size() const noexcept { return values.size(); }
