@@ -2,6 +2,8 @@
 
 #include "dsp/ChannelState.h"
 
+#include <algorithm>
+
 // The states of an EffectFade.
 enum FadeState : int
 {
@@ -64,4 +66,16 @@ inline float tickFade (EffectFade& fade) noexcept
     if (fade.state == fadeOff)
         return 0.0f;
     return stepMovingFade (fade);
+}
+
+// n samples of tickFade into gains; a fade at rest gives them all at once.
+inline void tickFadeInto (EffectFade& fade, float* gains, int n) noexcept
+{
+    if (fade.state == fadeOn || fade.state == fadeOff)
+    {
+        std::fill_n (gains, n, fade.state == fadeOn ? 1.0f : 0.0f);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        gains[i] = tickFade (fade);
 }

@@ -530,8 +530,7 @@ SignalChain::ChannelPass SignalChain::startChannel (int f, const BlockSettings& 
     auto& handover = s.routeHandover;
     const bool handingOver = handover.fade.state == fadeIn;
     if (handingOver)
-        for (int i = 0; i < n; ++i)
-            buffers.movedGains[(size_t) i] = tickFade (handover.fade);
+        tickFadeInto (handover.fade, buffers.movedGains.data(), n);
 
     for (auto* sum : { &buffers.wetLeft, &buffers.wetRight, &buffers.effectInputs[1], &buffers.effectInputs[2],
                        &buffers.effectInputs[3] })
@@ -653,10 +652,7 @@ void SignalChain::runEffect (const BlockSettings& b, const ChannelRun* runs, con
         float* const out = buffers.effectOuts.data();
         float* const gains = buffers.chainGains.data();
         if (blocks[(size_t) f].done || Unit::processBlock (s, settings, channel, mod, in, out, n, clips))
-        {
-            for (int i = 0; i < n; ++i)
-                gains[i] = tickFade (s.chainFade[e]);
-        }
+            tickFadeInto (s.chainFade[e], gains, n);
         else
         {
             for (int i = 0; i < n; ++i)
