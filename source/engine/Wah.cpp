@@ -269,7 +269,7 @@ lanes::WahLadderBlock ladderBlock (channelComprStateT& state, const WahSettings&
     // mix's gains, as level·(dry·x + wet·y).
     const float am = state.wahAmount.value;
     const float g = restingFadeGain (state);
-    const bool on = settings.handsOver;
+    const bool handsOver = settings.handsOver;
     const auto& ladder = state.wahLadder;
     const auto& glide = ladder.glide;
     const auto& c = glide.section.c;
@@ -277,9 +277,9 @@ lanes::WahLadderBlock ladderBlock (channelComprStateT& state, const WahSettings&
              out,
              out,
              settings.ladderFeedback,
-             on ? 1.0f - am * g : 1.0f - g,
-             on ? am * g * wahMakeupGain : g * wahMakeupGain,
-             on ? 1.0f : am,
+             handsOver ? 1.0f - am * g : 1.0f - g,
+             handsOver ? am * g * wahMakeupGain : g * wahMakeupGain,
+             handsOver ? 1.0f : am,
              ladder.lastCutoff,
              { c.b0, c.b1, c.a1 },
              { glide.delta[0], glide.delta[1], glide.delta[3] },
@@ -288,6 +288,8 @@ lanes::WahLadderBlock ladderBlock (channelComprStateT& state, const WahSettings&
              state.wahLadderOut };
 }
 
+// The ladder as the lanes left it; a redesign leaves its design as the prototype, as
+// setCutoff does.
 void keepLadder (channelComprStateT& state, const lanes::WahLadderBlock& block) noexcept
 {
     auto& ladder = state.wahLadder;

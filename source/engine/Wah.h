@@ -92,7 +92,8 @@ struct WahUnit : EffectUnitDefaults
                               const ModulationSettings& mod, const float* in, float* out, int numSamples,
                               ClipCounts& clips) noexcept;
 
-    // Per block, for the channels whose ladder processBlock would take: process for
+    // Per block, for the ladder channels whose block processBlock would take (the plain
+    // LFO source, the switch fade and ramps at rest, no slot on the sweep): process for
     // every sample, with the channels side by side.
     static void processChannels (EffectChannelBlock* blocks, int count, int numSamples, const Settings& settings,
                                  const ModulationSettings& mod, ClipCounts& clips) noexcept;
