@@ -41,6 +41,21 @@ protected:
              });
     }
 
+    // A moving switch fade and a gliding amount or LFO depth leave the block to the
+    // samples, whichever block path takesBlock asks; each is undone after its check.
+    void expectMovingFadeOrRampsRefused (const std::function<bool()>& takesBlock)
+    {
+        state.onFade[wahEffect].state = fadeIn;
+        EXPECT_FALSE (takesBlock()) << "the switch fade moves";
+        state.onFade[wahEffect].state = fadeOn;
+        state.wahAmount.step = 0.001f;
+        EXPECT_FALSE (takesBlock()) << "the amount glides";
+        state.wahAmount.step = 0.0f;
+        state.wahLfoDepth.step = 0.001f;
+        EXPECT_FALSE (takesBlock()) << "the LFO depth glides";
+        state.wahLfoDepth.step = 0.0f;
+    }
+
     std::pair<float, float> cutoffRange (int from) const
     {
         const auto [lo, hi] = std::minmax_element (cutoff.begin() + from, cutoff.end());
@@ -335,15 +350,7 @@ TEST_F (Wah, BlockLeavesMovingModulatedOrFollowingSourcesToTheSamples)
     };
     ASSERT_TRUE (takesBlock());
 
-    state.onFade[wahEffect].state = fadeIn;
-    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
-    state.onFade[wahEffect].state = fadeOn;
-    state.wahAmount.step = 0.001f;
-    EXPECT_FALSE (takesBlock()) << "the amount glides";
-    state.wahAmount.step = 0.0f;
-    state.wahLfoDepth.step = 0.001f;
-    EXPECT_FALSE (takesBlock()) << "the LFO depth glides";
-    state.wahLfoDepth.step = 0.0f;
+    expectMovingFadeOrRampsRefused (takesBlock);
     for (const int dest : { ModDest::wahFrequency, ModDest::wahDepth, ModDest::wahRate })
     {
         mod.dest2 = dest;
@@ -469,12 +476,7 @@ TEST_F (WahChannels, LeaveOtherFiltersSourcesAndMovingBlocksToTheBlockOrTheSampl
     };
     ASSERT_TRUE (takesBlock());
 
-    state.onFade[wahEffect].state = fadeIn;
-    EXPECT_FALSE (takesBlock()) << "the switch fade moves";
-    state.onFade[wahEffect].state = fadeOn;
-    state.wahAmount.step = 0.001f;
-    EXPECT_FALSE (takesBlock()) << "the amount glides";
-    state.wahAmount.step = 0.0f;
+    expectMovingFadeOrRampsRefused (takesBlock);
     state.wahLadder.nStages = 6;
     EXPECT_FALSE (takesBlock()) << "a ladder of six stages";
     state.wahLadder.nStages = 4;
